@@ -1,0 +1,164 @@
+#include "scope/scope_composition.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "gl/host_textures.h"
+#include "scope/channel_modes.h"
+#include "scope/graticule_drawing.h"
+#include "scope/guidelines.h"
+#include "scope/parameter_choices.h"
+#include "scope/parameter_ids.h"
+#include "scope/scope_layout.h"
+#include "scope/waveform_display.h"
+
+namespace plugin::Scopes {
+namespace {
+
+using Plugin::gl::HostCalls;
+using vtpl::HostEffectRecord;
+
+constexpr int32_t kLayoutTime = 0;
+constexpr std::array<float, 4> kPanelBlack = {0, 0, 0, 1};
+
+bool isExtended(const WaveformResult& result) {
+  return result.texture != nullptr && result.texture->internalFormat() != GL_RGBA;
+}
+
+// One waveform in its part of the panel.
+struct PanelPart {
+  const WaveformResult* result;
+  Rectangle area;
+};
+
+// The parts of the panel each shown waveform fills, and the display index it is drawn with.
+std::vector<PanelPart> panelParts(const ScopeLayout& layout, const ScopeWaveforms& waveforms,
+                                  const Rectangle& panel) {
+  switch (layout.arrangement) {
+    case ScopeArrangement::kSideBySide: {
+      const float middle = 0.5f * (panel.left + panel.right);
+      return {{&waveforms.primary, {panel.left, panel.bottom, middle, panel.top}},
+              {&waveforms.comparison, {middle, panel.bottom, panel.right, panel.top}}};
+    }
+    case ScopeArrangement::kOverlay:
+      return {{&waveforms.primary, panel}, {&waveforms.comparison, panel}};
+    case ScopeArrangement::kSingle:
+      return {{layout.drawPrimary ? &waveforms.primary : &waveforms.comparison, panel}};
+    case ScopeArrangement::kEmpty:
+    default:
+      return {};
+  }
+}
+
+void setColourMask(const ChannelMask& mask) {
+  glColorMask(mask.red, mask.green, mask.blue, GL_TRUE);
+}
+
+// Each waveform is screened onto what the target holds: source x (1 - target) + target.
+void drawWaveforms(const HostCalls& host, Plugin::gl::EffectData& programs,
+                   const ScopeLayout& layout, const std::vector<PanelPart>& parts,
+                   const Plugin::gl::Matrix4& projection) {
+  const int32_t mode = host.call(&HostEffectRecord::getInt, ParamId::kWaveformMode, kLayoutTime);
+  const bool overlay = layout.arrangement == ScopeArrangement::kOverlay;
+  OverlayRouting routing{};
+  if (overlay) {
+    routing = overlayRouting(
+        host.call(&HostEffectRecord::getInt, ParamId::kOverlayChannels, kLayoutTime));
+  }
+  glEnable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (overlay) {
+      setColourMask(i == 0 ? routing.primary : routing.comparison);
+    }
+    drawWaveformDisplay(host, programs, parts[i].result->texture->name(), parts[i].area,
+                        displayIndexFor(mode, overlay), projection, Plugin::gl::kIdentityMatrix);
+  }
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendFunc(GL_ONE, GL_ONE);
+  glDisable(GL_BLEND);
+}
+
+// Markers over each part that has a panel of its own (the overlaid scopes share the first one's),
+// each scaled to its own waveform's frame.
+void drawMarkers(const HostCalls& host, Plugin::gl::EffectData& programs, const ScopeLayout& layout,
+                 const std::vector<PanelPart>& parts, float drawingHeight,
+                 const GraticuleFrame& frame) {
+  const int32_t colorSpace =
+      host.call(&HostEffectRecord::getInt, ParamId::kColorSpace, kLayoutTime);
+  const size_t panels = layout.arrangement == ScopeArrangement::kOverlay ? 1 : parts.size();
+  for (size_t i = 0; i < panels; ++i) {
+    const WaveformResult& result = *parts[i].result;
+    const float scale = result.texture != nullptr ? result.texture->scale() : 1.0f;
+    drawColourBarMarkers(
+        host, programs,
+        colourBarMarkers(colorSpace, isExtended(result), static_cast<float>(result.width),
+                         static_cast<float>(result.height), scale, parts[i].area.left,
+                         parts[i].area.right, drawingHeight),
+        frame);
+  }
+}
+
+}  // namespace
+
+float verticalMargin(bool extended, float labelScaleY) {
+  return extended ? 0.0f : std::max(0.0f, std::ceil(10.0f * labelScaleY));
+}
+
+void drawScope(const HostCalls& host, Plugin::gl::EffectData& programs,
+               const ScopeWaveforms& waveforms, const ScopeDrawing& drawing) {
+  if (!(drawing.width >= 1.0f) || !(drawing.height >= 1.0f)) {
+    return;
+  }
+  const bool hasPrimary = waveforms.primary.texture != nullptr;
+  const bool hasComparison = waveforms.comparison.texture != nullptr;
+  const int32_t type =
+      host.call(&HostEffectRecord::getInt, ParamId::kScopeComparisonType, kLayoutTime);
+  const bool show = hasComparison && host.call(&HostEffectRecord::getBool, ParamId::kShowComparison,
+                                               kLayoutTime) != 0;
+  const ScopeLayout layout = decideLayout(hasPrimary, hasComparison, type, show);
+
+  // The range and margins follow the waveform shown first.
+  const WaveformResult* reference = layout.drawPrimary      ? &waveforms.primary
+                                    : layout.drawComparison ? &waveforms.comparison
+                                                            : nullptr;
+  const bool extended = reference != nullptr && isExtended(*reference);
+  const float margin = verticalMargin(extended, drawing.labelScaleY);
+  const float drawingHeight = drawing.height - 2.0f * margin;
+  const float top = std::ceil(drawingHeight) + margin;
+  const Plugin::gl::Matrix4 projection =
+      Plugin::gl::orthographicMatrix(0, std::ceil(drawing.width), -margin, top);
+
+  const auto& [red, green, blue, alpha] = drawing.background;
+  glClearColor(red * alpha, green * alpha, blue * alpha, alpha);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glClearColor(0, 0, 0, 0);
+
+  const float labelSize = 10.0f * drawing.labelScaleY;
+  const GuidelineList guidelines = buildGuidelines(extended, labelSize, drawingHeight);
+  // The label column stays empty until the scope draws its IRE labels.
+  const float labelColumn = 0.0f;
+  const Rectangle panel = {1.1f * labelColumn, 0.0f, drawing.width, drawingHeight};
+
+  if (drawing.fillPanel) {
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    fillWaveformPanel(host, programs, panel, kPanelBlack, projection, Plugin::gl::kIdentityMatrix);
+  }
+  const std::vector<PanelPart> parts = panelParts(layout, waveforms, panel);
+  drawWaveforms(host, programs, layout, parts, projection);
+
+  const GraticuleFrame frame = {projection, Plugin::gl::kIdentityMatrix, -margin, top};
+  if (drawing.showGuidelines) {
+    drawGuidelines(host, programs, guidelines, labelColumn, drawing.width, frame);
+  }
+  if (drawing.showColourBars &&
+      host.call(&HostEffectRecord::getInt, ParamId::kWaveformMode, kLayoutTime) == kModeLuminance) {
+    drawMarkers(host, programs, layout, parts, drawingHeight, frame);
+  }
+}
+
+}  // namespace plugin::Scopes
