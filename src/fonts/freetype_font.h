@@ -65,6 +65,8 @@ class FreeTypeFont {
   void setVerbose(bool verbose) { harfBuzz_->setVerbose(verbose); }
 
   const std::shared_ptr<HarfBuzzWrapper>& harfBuzz() const { return harfBuzz_; }
+  // The catalogue the layout looks each run's font up in; null when made without one.
+  const std::shared_ptr<vesk::project::FontCache>& fontCache() const { return fontCache_; }
   FT_Face face() const { return face_; }
   const vesk::project::FontRecord& currentFont() const { return currentFont_; }
   float pixelSize() const { return pixelSize_; }
