@@ -10,6 +10,17 @@ TextToken::~TextToken() {
   }
 }
 
+void TextToken::setFormat(const std::shared_ptr<TextTokenFormat>& newFormat) {
+  format = newFormat;
+  if (kind != kCharacter) {
+    return;
+  }
+  const std::shared_ptr<TextToken> before = previous.lock();
+  if (before && before->kind == kParagraph) {
+    before->format = newFormat;
+  }
+}
+
 bool isLineBreak(uint32_t codePoint) {
   return (codePoint >= 0x0A && codePoint <= 0x0D) || codePoint == 0x85 || codePoint == 0x2028 ||
          codePoint == 0x2029;
@@ -49,6 +60,20 @@ std::u32string codePointsOf(const std::u16string& text) {
     }
   }
   return codePoints;
+}
+
+std::u16string utf16Of(const std::u32string& codePoints) {
+  std::u16string text;
+  text.reserve(codePoints.size());
+  for (const char32_t c : codePoints) {
+    if (c >= 0x10000) {
+      text += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      text += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      text += static_cast<char16_t>(c);
+    }
+  }
+  return text;
 }
 
 std::shared_ptr<TextToken> makeTokenChain(const std::u16string& text) {

@@ -8,7 +8,20 @@
 #include <memory>
 #include <string>
 
+#include "text/text_format.h"
+
 namespace vesk::project {
+
+// Paragraph alignment codes of a paragraph token.
+enum ParagraphAlignment : uint32_t {
+  kAlignLeft = 0,
+  kAlignCentre = 1,
+  kAlignRight = 2,
+  kJustifyLastLeft = 3,
+  kJustifyLastCentre = 4,
+  kJustifyLastRight = 5,
+  kJustifyAll = 6,
+};
 
 struct TextToken {
   static constexpr uint32_t kCharacter = 0;
@@ -26,6 +39,19 @@ struct TextToken {
   std::shared_ptr<TextToken> next;
   std::weak_ptr<TextToken> previous;
   uint32_t codePoint = 0;  // 0 in a paragraph token
+  std::weak_ptr<TextTokenFormat> format;
+  // Paragraph tokens only.
+  uint32_t alignment = kAlignLeft;
+  float glyphStretchShare = 0;  // in justified lines, the share of extra width spread over glyphs
+  float leftIndent = 0;
+  float rightIndent = 0;
+  float firstLineIndent = 0;
+  float spaceBefore = 0;
+  float spaceAfter = 0;
+
+  // Sets the format; a paragraph's first character also sets it on its paragraph token, so that
+  // every paragraph token carries the format of its first character.
+  void setFormat(const std::shared_ptr<TextTokenFormat>& newFormat);
 };
 
 // U+000A, U+000B, U+000C, U+000D, U+0085, U+2028 and U+2029: each starts a new paragraph
@@ -38,6 +64,8 @@ std::shared_ptr<TextToken> makeTokenChain(const std::u32string& codePoints);
 // The same for UTF-16: a surrogate pair is one code point, an unpaired surrogate U+FFFD.
 std::shared_ptr<TextToken> makeTokenChain(const std::u16string& text);
 std::u32string codePointsOf(const std::u16string& text);
+// The inverse: code points above U+FFFF become surrogate pairs.
+std::u16string utf16Of(const std::u32string& codePoints);
 
 }  // namespace vesk::project
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "layout_printer.h"
 #include "platform/utf16_text.h"
 #include "text/bidi_levels.h"
 #include "text/bidi_line.h"
@@ -32,8 +33,16 @@ int usage(const char* problem) {
                "vtpl-text: %s\n"
                "usage: vtpl-text bidi [--ltr | --rtl] TEXT\n"
                "  prints every character of TEXT with its bidi class and resolved level, and the\n"
-               "  visual order of each paragraph; TEXT may hold \\uXXXX and \\U00XXXXXX escapes\n"
-               "  --ltr, --rtl  the paragraph direction (default: from the text)\n",
+               "  visual order of each paragraph\n"
+               "  --ltr, --rtl  the paragraph direction (default: from the text)\n"
+               "usage: vtpl-text layout [--font NAME] [--size PX] [--width PX] [--align A] TEXT\n"
+               "  lays TEXT out as a label is laid out and prints each line's runs and every\n"
+               "  glyph's id, cluster, advance and position (y up from the first baseline)\n"
+               "  --font NAME  PostScript, full or family name (default DejaVuSans)\n"
+               "  --size PX    font size in pixels (default 50)\n"
+               "  --width PX   box width (default 700)\n"
+               "  --align A    left, centre, right, justify or justify-all (default left)\n"
+               "TEXT may hold \\uXXXX and \\U00XXXXXX escapes (\\\\ for a backslash)\n",
                problem);
   return 2;
 }
@@ -144,18 +153,51 @@ int bidi(const std::u32string& text, int32_t direction) {
 
 }  // namespace
 
+// A positive number of pixels, or nothing.
+std::optional<float> pixels(const std::string& text) {
+  try {
+    size_t used = 0;
+    const float value = std::stof(text, &used);
+    return used == text.size() && value > 0 && value < 1e6f ? std::optional<float>(value)
+                                                             : std::nullopt;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+const std::map<std::string, uint32_t> kAlignments = {
+    {"left", 0}, {"centre", 1}, {"center", 1}, {"right", 2}, {"justify", 3}, {"justify-all", 4}};
+
 int main(int argc, char** argv) {
-  if (argc < 2 || std::string(argv[1]) != "bidi") {
-    return usage(argc < 2 ? "no command given" : "unknown command (only \"bidi\" is known)");
+  const std::string command = argc < 2 ? std::string() : argv[1];
+  if (command != "bidi" && command != "layout") {
+    return usage(argc < 2 ? "no command given" : "unknown command (\"bidi\" or \"layout\")");
   }
   int32_t direction = 0;
+  LayoutOptions layout;
   std::optional<std::string> text;
   for (int i = 2; i < argc; ++i) {
     const std::string argument = argv[i];
-    if (argument == "--ltr" || argument == "--rtl") {
+    const bool hasValue = i + 1 < argc;
+    if (command == "bidi" && (argument == "--ltr" || argument == "--rtl")) {
       direction = argument == "--ltr" ? 1 : -1;
+    } else if (command == "layout" && argument == "--font" && hasValue) {
+      layout.fontName = platform::toUtf16(argv[++i]);
+    } else if (command == "layout" && (argument == "--size" || argument == "--width") &&
+               hasValue) {
+      const std::optional<float> value = pixels(argv[++i]);
+      if (!value) {
+        return usage("--size and --width take a positive number of pixels");
+      }
+      (argument == "--size" ? layout.size : layout.width) = *value;
+    } else if (command == "layout" && argument == "--align" && hasValue) {
+      const auto found = kAlignments.find(argv[++i]);
+      if (found == kAlignments.end()) {
+        return usage("--align takes left, centre, right, justify or justify-all");
+      }
+      layout.alignment = found->second;
     } else if (argument.rfind("--", 0) == 0 || text) {
-      return usage(text ? "more than one text given" : "unknown option");
+      return usage(text ? "more than one text given" : "unknown option or missing value");
     } else {
       text = argument;
     }
@@ -168,7 +210,8 @@ int main(int argc, char** argv) {
     return usage("malformed escape (\\uXXXX or \\U00XXXXXX, a scalar value, or \\\\)");
   }
   try {
-    return bidi(*codePoints, direction);
+    return command == "bidi" ? bidi(*codePoints, direction)
+                             : printLayout(*codePoints, layout, dataFolder());
   } catch (const std::exception& error) {
     std::fprintf(stderr, "vtpl-text: %s\n", error.what());
     return 1;
