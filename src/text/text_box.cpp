@@ -59,39 +59,23 @@ void TextBox::setText(const std::string& utf8Text, const std::shared_ptr<TextTok
     formats.push_back(format);
   }
   std::shared_ptr<TextToken> lastParagraph;
-  auto newParagraph = [&]() {
-    auto token = std::make_shared<TextToken>(TextToken::kParagraph);
-    token->alignment = alignment;
-    token->spaceAfter = paragraphSpacing;
-    token->glyphStretchShare = glyphStretchShare;
-    token->format = format;
-    lastParagraph = token;
-    return token;
-  };
-  firstToken = newParagraph();
-  std::shared_ptr<TextToken> current = firstToken;
-  auto append = [&current](std::shared_ptr<TextToken> token) {
-    token->previous = current;
-    current->next = token;
-    current = std::move(token);
-  };
-  const std::u32string codePoints = decodeUtf8(utf8Text);
-  for (size_t i = 0; i < codePoints.size(); ++i) {
-    const uint32_t c = codePoints[i];
-    if (c == 0x0A && i > 0 && codePoints[i - 1] == 0x0D) {
-      continue;
-    }
-    if (vesk::project::isLineBreak(c)) {
-      append(newParagraph());
-      continue;
-    }
-    append(std::make_shared<TextToken>(TextToken::kCharacter, c));
-    current->setFormat(format);
-  }
+  const vesk::project::TokenChain chain = vesk::project::buildTokenChain(
+      decodeUtf8(utf8Text),
+      [&]() {
+        auto token = std::make_shared<TextToken>(TextToken::kParagraph);
+        token->alignment = alignment;
+        token->spaceAfter = paragraphSpacing;
+        token->glyphStretchShare = glyphStretchShare;
+        token->format = format;
+        lastParagraph = token;
+        return token;
+      },
+      format);
   if (finalParagraphSpacing > paragraphSpacing) {
     lastParagraph->spaceAfter = finalParagraphSpacing;
   }
-  lastToken = current;
+  firstToken = chain.first;
+  lastToken = chain.last;
 }
 
 }  // namespace vesk::plugin::lib

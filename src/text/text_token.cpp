@@ -26,9 +26,11 @@ bool isLineBreak(uint32_t codePoint) {
          codePoint == 0x2029;
 }
 
-std::shared_ptr<TextToken> makeTokenChain(const std::u32string& codePoints) {
-  auto first = std::make_shared<TextToken>(TextToken::kParagraph);
-  std::shared_ptr<TextToken> current = first;
+TokenChain buildTokenChain(const std::u32string& codePoints,
+                           const std::function<std::shared_ptr<TextToken>()>& newParagraph,
+                           const std::shared_ptr<TextTokenFormat>& format) {
+  TokenChain chain{newParagraph(), nullptr};
+  std::shared_ptr<TextToken> current = chain.first;
   auto append = [&current](std::shared_ptr<TextToken> token) {
     token->previous = current;
     current->next = token;
@@ -39,10 +41,22 @@ std::shared_ptr<TextToken> makeTokenChain(const std::u32string& codePoints) {
     if (c == 0x0A && i > 0 && codePoints[i - 1] == 0x0D) {
       continue;
     }
-    append(std::make_shared<TextToken>(
-        isLineBreak(c) ? TextToken::kParagraph : TextToken::kCharacter, isLineBreak(c) ? 0 : c));
+    if (isLineBreak(c)) {
+      append(newParagraph());
+      continue;
+    }
+    append(std::make_shared<TextToken>(TextToken::kCharacter, c));
+    current->setFormat(format);
   }
-  return first;
+  chain.last = current;
+  return chain;
+}
+
+std::shared_ptr<TextToken> makeTokenChain(const std::u32string& codePoints) {
+  return buildTokenChain(
+             codePoints, [] { return std::make_shared<TextToken>(TextToken::kParagraph); },
+             nullptr)
+      .first;
 }
 
 std::u32string codePointsOf(const std::u16string& text) {

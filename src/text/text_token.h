@@ -5,6 +5,7 @@
 #define WAVEFORM_TEXT_TEXT_TOKEN_H
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -58,8 +59,18 @@ struct TextToken {
 // (a U+000A directly after a U+000D belongs to the same break).
 bool isLineBreak(uint32_t codePoint);
 
-// The chain of `codePoints`: a paragraph token first and after every break, a character token
-// for every other code point. An empty text gives one empty paragraph.
+struct TokenChain {
+  std::shared_ptr<TextToken> first;
+  std::shared_ptr<TextToken> last;
+};
+
+// The chain of `codePoints`: a paragraph token from `newParagraph` first and after every break
+// (a text ending in a break ends with an empty paragraph), a character token in `format` for
+// every other code point. An empty text gives one empty paragraph.
+TokenChain buildTokenChain(const std::u32string& codePoints,
+                           const std::function<std::shared_ptr<TextToken>()>& newParagraph,
+                           const std::shared_ptr<TextTokenFormat>& format);
+// The same with plain paragraph tokens and no format.
 std::shared_ptr<TextToken> makeTokenChain(const std::u32string& codePoints);
 // The same for UTF-16: a surrogate pair is one code point, an unpaired surrogate U+FFFD.
 std::shared_ptr<TextToken> makeTokenChain(const std::u16string& text);
