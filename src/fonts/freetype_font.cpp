@@ -130,7 +130,7 @@ bool FreeTypeFont::readFile(const std::u16string& path) {
   return true;
 }
 
-bool FreeTypeFont::readPlatformData(const FontRecord& record) {
+bool FreeTypeFont::readPlatformData(const FontRecord& record, int32_t& faceIndex) {
   fontData_.clear();
   if (!services_ || record.familyName.empty()) {
     return false;
@@ -139,8 +139,14 @@ bool FreeTypeFont::readPlatformData(const FontRecord& record) {
   const bool bold = contains(record.styleName, u"Bold");
   const bool italic =
       contains(record.styleName, u"Italic") || contains(record.styleName, u"Oblique");
-  fontData_ = services_->fontData(family, bold, italic);
-  return !fontData_.empty();
+  platform::FontData data = services_->fontData(family, bold, italic);
+  if (data.bytes.empty()) {
+    return false;
+  }
+  fontData_ = std::move(data.bytes);
+  // The matched face, which in a collection need not be the one the record names.
+  faceIndex = data.faceIndex;
+  return true;
 }
 
 bool FreeTypeFont::openFace(int32_t faceIndex) {
@@ -198,11 +204,12 @@ bool FreeTypeFont::setFont(const FontRecord& record) {
   // Before the default is chosen no record is the default, not even one without a name.
   const bool defaultChosen = !defaultFont_.postScriptName.empty() || !defaultFont_.fullName.empty();
   bool isDefault = defaultChosen && record.postScriptName == defaultFont_.postScriptName;
-  // The face (and named instance) to open in the data read: the record's, or the default
-  // font's once the data are the default font's file.
+  // The face (and named instance) to open in the data read: the record's, the platform's
+  // matching face once the data are the platform's, or the default font's once the data are the
+  // default font's file.
   int32_t faceIndex = record.faceIndex;
   int32_t instanceId = record.instanceId;
-  bool read = readFile(record.filePath) || readPlatformData(record);
+  bool read = readFile(record.filePath) || readPlatformData(record, faceIndex);
   if (!read) {
     isDefault = true;
     chooseDefaultRecord();

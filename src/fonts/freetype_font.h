@@ -79,7 +79,8 @@ class FreeTypeFont {
   void chooseDefaultRecord();
   void releaseFace();
   bool readFile(const std::u16string& path);
-  bool readPlatformData(const vesk::project::FontRecord& record);
+  // Reads the platform's data for the record's family and sets `faceIndex` to the matched face.
+  bool readPlatformData(const vesk::project::FontRecord& record, int32_t& faceIndex);
   bool openFace(int32_t faceIndex);
   void selectNamedInstance(int32_t instanceId);
   void selectCharacterMap();
