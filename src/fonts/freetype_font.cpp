@@ -5,9 +5,11 @@
 #include FT_MULTIPLE_MASTERS_H
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 
 #include "fonts/glyph_conversion.h"
@@ -40,17 +42,49 @@ bool contains(const std::u16string& text, const std::u16string& part) {
   return text.find(part) != std::u16string::npos;
 }
 
+// The process-wide font, made on first use, and the verbose flag it follows: stored apart from
+// it so that the flag can be set before the font exists without making it.
+struct ProcessFont {
+  std::mutex creation;
+  std::shared_ptr<FreeTypeFont> font;
+  std::atomic<bool> verbose{false};
+};
+
+ProcessFont& processFont() {
+  static ProcessFont process;
+  return process;
+}
+
 }  // namespace
 
 std::shared_ptr<FreeTypeFont> FreeTypeFont::instance() {
-  static std::mutex creation;
-  static std::shared_ptr<FreeTypeFont> font;
-  std::lock_guard<std::mutex> lock(creation);
-  if (!font) {
-    font = std::make_shared<FreeTypeFont>(vesk::project::FontCache::instance(),
-                                          platform::systemServices());
+  ProcessFont& process = processFont();
+  std::lock_guard<std::mutex> lock(process.creation);
+  if (!process.font) {
+    process.font = std::make_shared<FreeTypeFont>(vesk::project::FontCache::instance(),
+                                                  platform::systemServices());
+    process.font->setVerbose(process.verbose.load());
   }
-  return font;
+  return process.font;
+}
+
+void FreeTypeFont::setProcessVerbose(bool verbose) noexcept {
+  ProcessFont& process = processFont();
+  process.verbose.store(verbose);
+  try {
+    std::shared_ptr<FreeTypeFont> font;
+    {
+      std::lock_guard<std::mutex> lock(process.creation);
+      font = process.font;
+    }
+    if (font) {
+      std::lock_guard<std::recursive_mutex> lock(font->mutex());
+      // The flag stored last, should another call have stored one since.
+      font->setVerbose(process.verbose.load());
+    }
+  } catch (const std::system_error&) {
+    // A lock that cannot be taken leaves the existing font's flag as it was; set-up goes on.
+  }
 }
 
 FreeTypeFont::FreeTypeFont(std::shared_ptr<vesk::project::FontCache> fontCache,

@@ -29,6 +29,9 @@ class FreeTypeFont {
   // The process-wide font, made on first use from the process-wide catalogue and this machine's
   // services.
   static std::shared_ptr<FreeTypeFont> instance();
+  // Follows the host's verbose flag in the process-wide font: applied now when the font exists
+  // (under its mutex), else when instance() makes it. Never makes the font and never throws.
+  static void setProcessVerbose(bool verbose) noexcept;
 
   // No face is loaded until the first setFont or defaultFont. Without a catalogue there is no
   // default font; without services there is no platform font data to fall back on. An empty

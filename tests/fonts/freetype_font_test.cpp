@@ -134,6 +134,14 @@ TEST_F(FreeTypeFontTest, ShapesLikeAWrapperOnTheSameFaceAndSize) {
   }
 }
 
+TEST(ProcessFont, FollowsTheProcessVerboseFlagBeforeAndAfterItIsMade) {
+  FreeTypeFont::setProcessVerbose(true);
+  const std::shared_ptr<FreeTypeFont> font = FreeTypeFont::instance();
+  EXPECT_TRUE(font->harfBuzz()->verbose());
+  FreeTypeFont::setProcessVerbose(false);
+  EXPECT_FALSE(font->harfBuzz()->verbose());
+}
+
 TEST_F(FreeTypeFontTest, HandsOutOutlinesAsBuiltDirectlyFromTheFace) {
   const FontRecord record = recordFor(kDejaVu, u"DejaVuSans");
   ASSERT_TRUE(font_.setFont(record));
