@@ -5,9 +5,11 @@
 #include FT_MULTIPLE_MASTERS_H
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 
 #include "fonts/glyph_conversion.h"
@@ -40,17 +42,49 @@ bool contains(const std::u16string& text, const std::u16string& part) {
   return text.find(part) != std::u16string::npos;
 }
 
+// The process-wide font, made on first use, and the verbose flag it follows: stored apart from
+// it so that the flag can be set before the font exists without making it.
+struct ProcessFont {
+  std::mutex creation;
+  std::shared_ptr<FreeTypeFont> font;
+  std::atomic<bool> verbose{false};
+};
+
+ProcessFont& processFont() {
+  static ProcessFont process;
+  return process;
+}
+
 }  // namespace
 
 std::shared_ptr<FreeTypeFont> FreeTypeFont::instance() {
-  static std::mutex creation;
-  static std::shared_ptr<FreeTypeFont> font;
-  std::lock_guard<std::mutex> lock(creation);
-  if (!font) {
-    font = std::make_shared<FreeTypeFont>(vesk::project::FontCache::instance(),
-                                          platform::systemServices());
+  ProcessFont& process = processFont();
+  std::lock_guard<std::mutex> lock(process.creation);
+  if (!process.font) {
+    process.font = std::make_shared<FreeTypeFont>(vesk::project::FontCache::instance(),
+                                                  platform::systemServices());
+    process.font->setVerbose(process.verbose.load());
   }
-  return font;
+  return process.font;
+}
+
+void FreeTypeFont::setProcessVerbose(bool verbose) noexcept {
+  ProcessFont& process = processFont();
+  process.verbose.store(verbose);
+  try {
+    std::shared_ptr<FreeTypeFont> font;
+    {
+      std::lock_guard<std::mutex> lock(process.creation);
+      font = process.font;
+    }
+    if (font) {
+      std::lock_guard<std::recursive_mutex> lock(font->mutex());
+      // The flag stored last, should another call have stored one since.
+      font->setVerbose(process.verbose.load());
+    }
+  } catch (const std::system_error&) {
+    // A lock that cannot be taken leaves the existing font's flag as it was; set-up goes on.
+  }
 }
 
 FreeTypeFont::FreeTypeFont(std::shared_ptr<vesk::project::FontCache> fontCache,
@@ -130,7 +164,7 @@ bool FreeTypeFont::readFile(const std::u16string& path) {
   return true;
 }
 
-bool FreeTypeFont::readPlatformData(const FontRecord& record) {
+bool FreeTypeFont::readPlatformData(const FontRecord& record, int32_t& faceIndex) {
   fontData_.clear();
   if (!services_ || record.familyName.empty()) {
     return false;
@@ -139,8 +173,14 @@ bool FreeTypeFont::readPlatformData(const FontRecord& record) {
   const bool bold = contains(record.styleName, u"Bold");
   const bool italic =
       contains(record.styleName, u"Italic") || contains(record.styleName, u"Oblique");
-  fontData_ = services_->fontData(family, bold, italic);
-  return !fontData_.empty();
+  platform::FontData data = services_->fontData(family, bold, italic);
+  if (data.bytes.empty()) {
+    return false;
+  }
+  fontData_ = std::move(data.bytes);
+  // The matched face, which in a collection need not be the one the record names.
+  faceIndex = data.faceIndex;
+  return true;
 }
 
 bool FreeTypeFont::openFace(int32_t faceIndex) {
@@ -198,11 +238,12 @@ bool FreeTypeFont::setFont(const FontRecord& record) {
   // Before the default is chosen no record is the default, not even one without a name.
   const bool defaultChosen = !defaultFont_.postScriptName.empty() || !defaultFont_.fullName.empty();
   bool isDefault = defaultChosen && record.postScriptName == defaultFont_.postScriptName;
-  // The face (and named instance) to open in the data read: the record's, or the default
-  // font's once the data are the default font's file.
+  // The face (and named instance) to open in the data read: the record's, the platform's
+  // matching face once the data are the platform's, or the default font's once the data are the
+  // default font's file.
   int32_t faceIndex = record.faceIndex;
   int32_t instanceId = record.instanceId;
-  bool read = readFile(record.filePath) || readPlatformData(record);
+  bool read = readFile(record.filePath) || readPlatformData(record, faceIndex);
   if (!read) {
     isDefault = true;
     chooseDefaultRecord();

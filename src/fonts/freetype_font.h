@@ -29,6 +29,9 @@ class FreeTypeFont {
   // The process-wide font, made on first use from the process-wide catalogue and this machine's
   // services.
   static std::shared_ptr<FreeTypeFont> instance();
+  // Follows the host's verbose flag in the process-wide font: applied now when the font exists
+  // (under its mutex), else when instance() makes it. Never makes the font and never throws.
+  static void setProcessVerbose(bool verbose) noexcept;
 
   // No face is loaded until the first setFont or defaultFont. Without a catalogue there is no
   // default font; without services there is no platform font data to fall back on. An empty
@@ -79,7 +82,8 @@ class FreeTypeFont {
   void chooseDefaultRecord();
   void releaseFace();
   bool readFile(const std::u16string& path);
-  bool readPlatformData(const vesk::project::FontRecord& record);
+  // Reads the platform's data for the record's family and sets `faceIndex` to the matched face.
+  bool readPlatformData(const vesk::project::FontRecord& record, int32_t& faceIndex);
   bool openFace(int32_t faceIndex);
   void selectNamedInstance(int32_t instanceId);
   void selectCharacterMap();

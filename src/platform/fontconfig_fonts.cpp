@@ -543,8 +543,7 @@ std::vector<EnumeratedFace> FontconfigFonts::faces(const std::u16string& faceNam
   return faces;
 }
 
-std::vector<uint8_t> FontconfigFonts::fontData(const std::u16string& faceName, bool bold,
-                                               bool italic) const {
+FontData FontconfigFonts::fontData(const std::u16string& faceName, bool bold, bool italic) const {
   const std::u16string key = faceNameKey(faceName);
   std::string family;
   FcFontSet* candidates = FcFontSetCreate();
@@ -560,6 +559,7 @@ std::vector<uint8_t> FontconfigFonts::fontData(const std::u16string& faceName, b
     FcFontSetAdd(candidates, face.pattern);
   }
   std::string file;
+  int index = 0;
   if (candidates->nfont > 0) {
     // Only the family's own faces are candidates, so fontconfig cannot answer with a substitute.
     FcPattern* wanted = FcPatternCreate();
@@ -576,6 +576,7 @@ std::vector<uint8_t> FontconfigFonts::fontData(const std::u16string& faceName, b
     FcChar8* path = nullptr;
     if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
       file = reinterpret_cast<const char*>(path);
+      FcPatternGetInteger(match, FC_INDEX, 0, &index);
     }
     if (match != nullptr) {
       FcPatternDestroy(match);
@@ -583,7 +584,12 @@ std::vector<uint8_t> FontconfigFonts::fontData(const std::u16string& faceName, b
     FcPatternDestroy(wanted);
   }
   FcFontSetDestroy(candidates);
-  return file.empty() ? std::vector<uint8_t>() : fileBytes(file);
+  if (file.empty()) {
+    return {};
+  }
+  // A named instance of a variable font carries its instance in the upper 16 bits; the caller
+  // opens the face and selects an instance of its own.
+  return {fileBytes(file), index & 0xFFFF};
 }
 
 }  // namespace platform

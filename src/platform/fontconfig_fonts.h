@@ -39,9 +39,10 @@ class FontconfigFonts {
   // Every face, named instances included, with `faceName` among its family names (both cut to
   // 31 UTF-16 units), without repeated (faceName, style, fullName).
   std::vector<EnumeratedFace> faces(const std::u16string& faceName) const;
-  // The whole file of the family's face that fontconfig matches best to the weight and slant;
-  // empty when no face has that family name.
-  std::vector<uint8_t> fontData(const std::u16string& faceName, bool bold, bool italic) const;
+  // The whole file of the family's face that fontconfig matches best to the weight and slant,
+  // with the index of that face in it (a named instance's face, without the instance); empty
+  // bytes when no face has that family name.
+  FontData fontData(const std::u16string& faceName, bool bold, bool italic) const;
 
  private:
   struct State;

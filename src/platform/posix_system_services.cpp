@@ -73,8 +73,7 @@ class PosixSystemServices final : public SystemServices {
     return fonts_.faces(faceName);
   }
 
-  std::vector<uint8_t> fontData(const std::u16string& faceName, bool bold,
-                                bool italic) const override {
+  FontData fontData(const std::u16string& faceName, bool bold, bool italic) const override {
     return fonts_.fontData(faceName, bold, italic);
   }
 

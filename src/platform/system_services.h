@@ -32,6 +32,13 @@ enum FontType : int32_t {
   kTrueTypeFontType = 4,  // scalable outlines (TrueType or OpenType)
 };
 
+// A whole font file and the face in it that matched: a collection holds several faces, and the
+// face to open is not always its first.
+struct FontData {
+  std::vector<uint8_t> bytes;
+  int32_t faceIndex = 0;  // the face within `bytes`, never a named instance
+};
+
 // One face as an enumeration reports it.
 struct EnumeratedFace {
   std::u16string faceName;  // the family the face belongs to
@@ -52,9 +59,9 @@ class SystemServices {
   virtual std::vector<EnumeratedFace> enumerateFamilies() const = 0;
   // Second pass: every face of one family (`faceName` at most 31 UTF-16 units).
   virtual std::vector<EnumeratedFace> enumerateFaces(const std::u16string& faceName) const = 0;
-  // The whole font file of a family's face that best matches the style; empty when unknown.
-  virtual std::vector<uint8_t> fontData(const std::u16string& faceName, bool bold,
-                                        bool italic) const = 0;
+  // The whole font file of a family's face that best matches the style, and that face's index in
+  // it; empty bytes when unknown.
+  virtual FontData fontData(const std::u16string& faceName, bool bold, bool italic) const = 0;
   // The user's language as a Windows language identifier (0x0409 when unknown).
   virtual uint16_t userLanguageId() const = 0;
   // The folder of the module that holds this code, ending in a path separator.

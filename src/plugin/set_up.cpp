@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "fonts/freetype_font.h"
 #include "gl/copy_pass.h"
 #include "gl/glew_setup.h"
 #include "host_access/plugin_exception.h"
@@ -20,6 +21,7 @@ void setUp(const Plugin::host::HostCalls& host, ScopesEffectData& instance) {
     throw Plugin::host::PluginException(Plugin::host::kPluginErrorText);
   }
   const bool verbose = host.record().verbose != 0;
+  vesk::plugin::lib::FreeTypeFont::setProcessVerbose(verbose);
   if (verbose) {
     std::fputs("Waveform Plugin\n", stdout);
     std::fflush(stdout);

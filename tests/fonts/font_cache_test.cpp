@@ -63,7 +63,7 @@ class FakeSystem : public platform::SystemServices {
     }
     return found;
   }
-  std::vector<uint8_t> fontData(const std::u16string&, bool, bool) const override { return {}; }
+  platform::FontData fontData(const std::u16string&, bool, bool) const override { return {}; }
   uint16_t userLanguageId() const override { return 0x0409; }
   std::u16string moduleFolder() const override { return u"/"; }
   std::array<uint8_t, 16> newGuid() const override { return {}; }

@@ -9,8 +9,11 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -29,6 +32,7 @@ using vesk::project::FontRecord;
 
 const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* const kInter = "/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf";
+const char* const kWenQuanYi = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 FontRecord recordFor(const std::string& path, const std::u16string& postScriptName,
                      int32_t faceIndex = 0, int32_t instanceId = 0,
@@ -128,6 +132,14 @@ TEST_F(FreeTypeFontTest, ShapesLikeAWrapperOnTheSameFaceAndSize) {
     const std::u32string label = U"IRE 100 \u2212 AVTo";
     EXPECT_EQ(shapedText(*font_.harfBuzz(), label), shapedText(standalone, label)) << size;
   }
+}
+
+TEST(ProcessFont, FollowsTheProcessVerboseFlagBeforeAndAfterItIsMade) {
+  FreeTypeFont::setProcessVerbose(true);
+  const std::shared_ptr<FreeTypeFont> font = FreeTypeFont::instance();
+  EXPECT_TRUE(font->harfBuzz()->verbose());
+  FreeTypeFont::setProcessVerbose(false);
+  EXPECT_FALSE(font->harfBuzz()->verbose());
 }
 
 TEST_F(FreeTypeFontTest, HandsOutOutlinesAsBuiltDirectlyFromTheFace) {
@@ -271,6 +283,35 @@ TEST_F(FreeTypeFontTest, FallsBackToThePlatformsDataThenToTheDefaultFont) {
     EXPECT_EQ(font.currentFont().postScriptName, record.postScriptName);
   }
   EXPECT_FALSE(fallback.postScriptName.empty());
+}
+
+// A system whose only font data is the second face of a collection.
+class CollectionSystem : public platform::SystemServices {
+ public:
+  std::optional<std::u16string> fontsFolder() const override { return std::nullopt; }
+  std::optional<std::vector<platform::InstalledFont>> installedFonts(
+      platform::FontHive) const override {
+    return std::nullopt;
+  }
+  std::vector<platform::EnumeratedFace> enumerateFamilies() const override { return {}; }
+  std::vector<platform::EnumeratedFace> enumerateFaces(const std::u16string&) const override {
+    return {};
+  }
+  platform::FontData fontData(const std::u16string&, bool, bool) const override {
+    const std::string bytes = fileBytes(kWenQuanYi);
+    return {std::vector<uint8_t>(bytes.begin(), bytes.end()), 1};
+  }
+  uint16_t userLanguageId() const override { return 0x0409; }
+  std::u16string moduleFolder() const override { return u"/"; }
+  std::array<uint8_t, 16> newGuid() const override { return {}; }
+  bool isWideSpace(char32_t) const override { return false; }
+};
+
+TEST_F(FreeTypeFontTest, OpensThePlatformsMatchingFaceOfACollection) {
+  REQUIRE_FILE(kWenQuanYi);
+  FreeTypeFont font(nullptr, std::make_shared<CollectionSystem>());
+  ASSERT_TRUE(font.setFont(recordFor(folder_ + "/moved.ttc", u"Mono", 0, 0, u"WenQuanYi")));
+  EXPECT_STREQ(font.face()->family_name, "WenQuanYi Micro Hei Mono");
 }
 
 }  // namespace

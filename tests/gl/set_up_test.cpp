@@ -1,6 +1,8 @@
-// Message 8 with a context current: the instance's programs exist afterwards.
+// Message 8 with a context current: the instance's programs exist afterwards, and the host's
+// verbose flag has reached the process-wide font.
 #include <gtest/gtest.h>
 
+#include "fonts/freetype_font.h"
 #include "gl/copy_pass.h"
 #include "gl_test_context.h"
 #include "plugin/instance_lifecycle.h"
@@ -22,7 +24,10 @@ TEST_F(SetUp, BuildsTheProgramsOnceAndEnablesInstancedDrawing) {
   vtpl::HostEffectRecord record{};
   ASSERT_EQ(notify(nullptr, &record, vtpl::kMessageCreateInstance), 1);
   ScopesEffectData& instance = *instanceOf(record);
+  record.verbose = 1;  // reaches the font's shaping messages too
   EXPECT_EQ(notify(nullptr, &record, vtpl::kMessageSetUp), 1);
+  EXPECT_TRUE(vesk::plugin::lib::FreeTypeFont::instance()->harfBuzz()->verbose());
+  vesk::plugin::lib::FreeTypeFont::setProcessVerbose(false);
   EXPECT_TRUE(instance.instancedDrawing);
   EXPECT_GE(instance.programId(Plugin::gl::kCopyProgram), 0);
   EXPECT_GE(instance.programId(Plugin::gl::kClearProgram), 0);

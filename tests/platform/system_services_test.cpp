@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ci_or_skip.h"
+#include "freetype_face.h"
 #include "platform/utf16_text.h"
 
 namespace waveform_test {
@@ -27,6 +28,7 @@ const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu/";
 const std::string kDejaVuSans = kDejaVu + "DejaVuSans.ttf";
 const std::string kCantarell = "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf";
 const std::string kInter = "/usr/share/fonts/truetype/inter-vf/Inter.var.ttf";
+const std::string kInterRoman = "/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf";
 const std::string kWenQuanYi = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 std::vector<uint8_t> fileBytes(const std::string& path) {
@@ -175,18 +177,30 @@ TEST(InstalledFontName, NamesTrueTypeAndOpenTypeOutlinesOnly) {
   }
 }
 
-TEST(SystemFonts, FontDataIsTheWholeFileOfTheBestMatchingFace) {
-  const std::tuple<bool, bool, std::string> cases[] = {
-      {false, false, "DejaVuSans.ttf"},
-      {true, false, "DejaVuSans-Bold.ttf"},
-      {false, true, "DejaVuSans-Oblique.ttf"},
-      {true, true, "DejaVuSans-BoldOblique.ttf"},
+TEST(SystemFonts, FontDataIsTheWholeFileAndFaceOfTheBestMatch) {
+  struct Case {
+    std::u16string family;
+    bool bold, italic;
+    std::string file;
+    int32_t faceIndex;
+  };
+  const Case cases[] = {
+      {u"DejaVu Sans", false, false, kDejaVu + "DejaVuSans.ttf", 0},
+      {u"DejaVu Sans", true, false, kDejaVu + "DejaVuSans-Bold.ttf", 0},
+      {u"DejaVu Sans", false, true, kDejaVu + "DejaVuSans-Oblique.ttf", 0},
+      {u"DejaVu Sans", true, true, kDejaVu + "DejaVuSans-BoldOblique.ttf", 0},
+      {u"WenQuanYi Micro Hei Mono", false, false, kWenQuanYi, 1},  // the second face of two
+      {u"Inter", true, false, kInterRoman, 0},  // a named instance: its face, not the instance
   };
   const auto services = platform::systemServices();
-  for (const auto& [bold, italic, file] : cases) {
-    REQUIRE_FILE(kDejaVu + file);
-    EXPECT_TRUE(services->fontData(u"DejaVu Sans", bold, italic) == fileBytes(kDejaVu + file))
-        << "not the bytes of " << file;
+  for (const Case& c : cases) {
+    REQUIRE_FILE(c.file);
+    const platform::FontData data = services->fontData(c.family, c.bold, c.italic);
+    EXPECT_TRUE(data.bytes == fileBytes(c.file)) << "not the bytes of " << c.file;
+    ASSERT_EQ(data.faceIndex, c.faceIndex) << c.file;
+    FreeTypeFace face(c.file, data.faceIndex);
+    ASSERT_NE(face.get(), nullptr) << c.file;
+    EXPECT_EQ(face->family_name, toUtf8(c.family));
   }
 }
 
@@ -308,8 +322,8 @@ TEST_F(ConfiguredFonts, ListsOutlineFontsByHiveAndEnumeratesEveryFace) {
   // Unknown families have no faces and no data; fontconfig would substitute a generic family
   // for one, but the services must not.
   EXPECT_TRUE(services->enumerateFaces(u"No Such Family").empty());
-  EXPECT_TRUE(services->fontData(u"No Such Family", true, true).empty());
-  EXPECT_TRUE(services->fontData(u"sans-serif", false, false).empty());
+  EXPECT_TRUE(services->fontData(u"No Such Family", true, true).bytes.empty());
+  EXPECT_TRUE(services->fontData(u"sans-serif", false, false).bytes.empty());
 }
 
 TEST_F(ConfiguredFonts, EmptyHivesAreEmptyLists) {
