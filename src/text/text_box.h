@@ -19,9 +19,7 @@ class TextBox {
   // new paragraph (CR LF is one break), every other code point becomes a character token.
   // Every paragraph token gets `alignment`, `paragraphSpacing` after it and `glyphStretchShare`;
   // the last one gets `finalParagraphSpacing` after it instead when that is larger. Malformed
-  // UTF-8 never reads past the text: a sequence cut short by the end decodes with the missing
-  // bits 0, a stray continuation byte is skipped with those following it, and a value that is
-  // no Unicode scalar value becomes U+FFFD.
+  // UTF-8 decodes as everywhere in the plug-in: U+FFFD for each maximal malformed subpart.
   void setText(const std::string& utf8Text, const std::shared_ptr<vesk::project::TextTokenFormat>& format,
                uint32_t alignment, float paragraphSpacing, float finalParagraphSpacing,
                float glyphStretchShare);
@@ -40,9 +38,6 @@ class TextBox {
 
   float wrapWidth() const { return right - left; }
 };
-
-// The code points of UTF-8 text, decoded as setText decodes it.
-std::u32string decodeUtf8(const std::string& utf8Text);
 
 }  // namespace vesk::plugin::lib
 

@@ -62,30 +62,6 @@ std::shared_ptr<TextTokenFormat> formatFor(const FontRecord& record, const Parag
   return format;
 }
 
-// The UTF-8 text a box is built from: unpaired surrogates become U+FFFD.
-std::string utf8Of(const std::u32string& codePoints) {
-  std::string text;
-  text.reserve(codePoints.size());
-  for (const char32_t c : codePoints) {
-    if (c < 0x80) {
-      text += static_cast<char>(c);
-    } else if (c < 0x800) {
-      text += static_cast<char>(0xC0 | (c >> 6));
-      text += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      text += static_cast<char>(0xE0 | (c >> 12));
-      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      text += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      text += static_cast<char>(0xF0 | (c >> 18));
-      text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      text += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return text;
-}
-
 }  // namespace
 
 uint32_t paragraphAlignment(uint32_t alignment, bool rightToLeft, bool mirrorForRightToLeft) {
@@ -127,7 +103,7 @@ void createTextLayouts(FreeTypeFont& font, const std::vector<std::u16string>& te
     box->wrap = 1;
     box->left = -s.boxWidth * 0.5f;
     box->right = s.boxWidth * 0.5f;
-    box->setText(utf8Of(codePoints), format,
+    box->setText(platform::toUtf8(texts[i]), format,
                  paragraphAlignment(s.alignment, rightToLeft, mirrorForRightToLeft),
                  s.paragraphSpacing * s.fontSize, s.finalParagraphSpacing * s.fontSize,
                  1.0f - s.wordSpacingShare);
