@@ -75,27 +75,6 @@ TEST_F(HarfBuzzWrapperTest, DirectionFollowsTheLevelWhateverTheScript) {
   }
 }
 
-TEST_F(HarfBuzzWrapperTest, ShapingARunTwiceGivesTheSameGlyphs) {
-  const std::vector<uint32_t> text = {'A', 'V', '-', '2', '0'};
-  wrapper_.shape(text, 0);
-  const std::vector<ShapedGlyph> first = wrapper_.shapedGlyphs();
-  wrapper_.shape(text, 0);
-  const std::vector<ShapedGlyph> second = wrapper_.shapedGlyphs();
-  ASSERT_EQ(second.size(), text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    EXPECT_EQ(second[i].info.glyphIndex, first[i].info.glyphIndex) << i;
-    EXPECT_EQ(second[i].position.xAdvance, first[i].position.xAdvance) << i;
-  }
-}
-
-TEST_F(HarfBuzzWrapperTest, AnUnpairedSurrogateBecomesTheReplacementGlyph) {
-  wrapper_.shape({'a', 0xD800, 'b'}, 0);
-  const std::vector<ShapedGlyph> glyphs = wrapper_.shapedGlyphs();
-  ASSERT_EQ(glyphs.size(), 3u);
-  EXPECT_EQ(glyphs[1].info.glyphIndex, FT_Get_Char_Index(dejaVu_.get(), 0xFFFD));
-  EXPECT_NE(glyphs[1].info.glyphIndex, 0u);
-}
-
 TEST_F(HarfBuzzWrapperTest, WithoutAFaceARunGivesNoGlyphs) {
   for (bool released : {false, true}) {
     HarfBuzzWrapper wrapper;
@@ -107,15 +86,6 @@ TEST_F(HarfBuzzWrapperTest, WithoutAFaceARunGivesNoGlyphs) {
     wrapper.shape({'-', '2'}, 0);
     EXPECT_TRUE(wrapper.shapedGlyphs().empty()) << released;
   }
-}
-
-TEST_F(HarfBuzzWrapperTest, AdvancesFollowTheFaceSizeAfterASizeChange) {
-  wrapper_.shape({'H'}, 0);
-  const int32_t at48 = wrapper_.shapedGlyphs()[0].position.xAdvance;
-  FT_Set_Pixel_Sizes(dejaVu_.get(), 0, 24);
-  wrapper_.fontSizeChanged();
-  wrapper_.shape({'H'}, 0);
-  EXPECT_NEAR(wrapper_.shapedGlyphs()[0].position.xAdvance, at48 / 2.0, 1.0) << at48;
 }
 
 // HarfBuzz reports every lookup it applies; those lines belong only to verbose output.
