@@ -294,8 +294,13 @@ TEST_F(TextLayout, LinesGoDownByTheirHeightAndParagraphsBySpacing) {
 TEST_F(TextLayout, JoinersReachTheShaper) {
   // A lam followed by a zero-width joiner takes its initial form, not the isolated one.
   const auto glyphOf = [&](const std::u16string& text) {
-    return layout(text, dejaVu_, settings(20, 300))->paragraphs[0].lines[0].runs.back()
-        .glyphs.back().glyphIndex();
+    const auto engine = layout(text, dejaVu_, settings(20, 300));
+    for (const LayoutRun& run : engine->paragraphs[0].runs) {
+      if (!run.glyphs.empty()) {
+        return run.glyphs.front().glyphIndex();
+      }
+    }
+    return 0u;
   };
   EXPECT_NE(glyphOf(u"\u0644\u200D"), glyphOf(u"\u0644"));
 }
