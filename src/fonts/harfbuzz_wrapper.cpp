@@ -77,6 +77,13 @@ void HarfBuzzWrapper::fontSizeChanged() {
   }
 }
 
+uint32_t scriptOf(uint32_t codePoint) {
+  const hb_script_t script = hb_unicode_script(hb_unicode_funcs_get_default(), codePoint);
+  return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN
+             ? 0
+             : static_cast<uint32_t>(script);
+}
+
 void HarfBuzzWrapper::shape(const std::vector<uint32_t>& codePoints, uint8_t bidiLevel) {
   if (bufferClean_ == 0) {
     hb_buffer_clear_contents(buffer_);

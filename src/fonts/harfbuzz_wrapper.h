@@ -41,6 +41,10 @@ struct ShapedGlyph {
   ShapedGlyphPosition position;
 };
 
+// The ISO 15924 tag of the character's script as HarfBuzz's Unicode data give it, or 0 for a
+// character that takes the script of its neighbours (common, inherited or unknown).
+uint32_t scriptOf(uint32_t codePoint);
+
 class HarfBuzzWrapper {
  public:
   // With `verbose`, HarfBuzz's messages while shaping are written to standard output, each as

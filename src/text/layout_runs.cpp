@@ -1,5 +1,7 @@
 #include "text/layout_steps.h"
 
+#include "fonts/harfbuzz_wrapper.h"
+
 namespace vesk::plugin::lib {
 namespace {
 
@@ -45,7 +47,9 @@ std::vector<LayoutParagraph> paragraphsOf(UnicodeHelper& unicodeData,
                                           const std::vector<BidiEntry>& entries) {
   std::vector<LayoutParagraph> paragraphs;
   size_t runLength = 0;
-  auto startRun = [&](const std::shared_ptr<TextToken>& token, int32_t level, bool whitespace) {
+  uint32_t runScript = 0;  // the first script of the run's characters that has one
+  auto startRun = [&](const std::shared_ptr<TextToken>& token, int32_t level, bool whitespace,
+                      bool continuesWord = false) {
     LayoutParagraph& paragraph = paragraphs.back();
     if (!paragraph.runs.empty()) {
       paragraph.runs.back().end = token;
@@ -54,9 +58,11 @@ std::vector<LayoutParagraph> paragraphsOf(UnicodeHelper& unicodeData,
     run.start = token;
     run.level = level;
     run.isWhitespace = whitespace;
+    run.continuesWord = continuesWord;
     run.index = static_cast<int32_t>(paragraph.runs.size());
     paragraph.runs.push_back(std::move(run));
     runLength = 0;
+    runScript = 0;
   };
   for (size_t i = 0; i < entries.size(); ++i) {
     const BidiEntry& entry = entries[i];
@@ -78,15 +84,19 @@ std::vector<LayoutParagraph> paragraphsOf(UnicodeHelper& unicodeData,
       continue;  // a chain always starts with a paragraph token
     }
     const bool whitespace = unicodeData.isWhitespace(entry.token->codePoint);
+    const uint32_t script = scriptOf(entry.token->codePoint);
     LayoutRun& run = paragraphs.back().runs.back();
-    const bool newRun =
-        whitespace != run.isWhitespace ||
-        (entry.level != run.level && entry.token != run.start) ||
-        fontDiffers(formatOf(*entry.token), formatOf(*run.start)) ||
-        runLength >= kMaxRunCodePoints;
-    if (newRun) {
-      startRun(entry.token, entry.level, whitespace);
+    const bool newRun = whitespace != run.isWhitespace ||
+                        (entry.level != run.level && entry.token != run.start) ||
+                        fontDiffers(formatOf(*entry.token), formatOf(*run.start));
+    // HarfBuzz shapes a run in one script, and its cost grows faster than a run's length: a
+    // word that changes script, or a very long one, is shaped in parts that stay together.
+    const bool newPart = (script != 0 && runScript != 0 && script != runScript) ||
+                         runLength >= kMaxRunCodePoints;
+    if (newRun || newPart) {
+      startRun(entry.token, entry.level, whitespace, !newRun);
     }
+    runScript = runScript != 0 ? runScript : script;
     ++runLength;
   }
   return paragraphs;

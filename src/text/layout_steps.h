@@ -13,8 +13,9 @@
 namespace vesk::plugin::lib {
 
 // One paragraph per paragraph entry, its text cut into runs: a run ends where white space
-// starts or stops, where the level changes, where the format's font or size changes, and after
-// kMaxRunCodePoints code points.
+// starts or stops, where the level or the script changes (characters of no script of their
+// own, such as digits and marks, stay with their run), where the format's font or size
+// changes, and after kMaxRunCodePoints code points.
 std::vector<LayoutParagraph> paragraphsOf(UnicodeHelper& unicodeData,
                                           const std::vector<BidiEntry>& entries);
 

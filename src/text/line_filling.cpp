@@ -18,6 +18,7 @@ LayoutRun runPart(const LayoutRun& run, std::shared_ptr<TextToken> start,
   part.start = std::move(start);
   part.end = std::move(end);
   part.isWhitespace = run.isWhitespace;
+  part.continuesWord = run.continuesWord;
   part.level = run.level;
   return part;
 }
@@ -113,6 +114,7 @@ void splitLongWords(LayoutParagraph& paragraph, RunShaper& shaper, float firstLi
       continue;
     }
     LayoutRun rest = runPart(runs[r], tokens[point], runs[r].end);
+    rest.continuesWord = false;  // split where a line may start
     runs[r] = runPart(runs[r], tokens.front(), tokens[point]);
     shaper.shape(runs[r]);
     shaper.shape(rest);
@@ -133,12 +135,25 @@ void fillLines(LayoutParagraph& paragraph, float firstLineWidth, float lineWidth
   };
   std::vector<Filling> fillings(1);
   float available = firstLineWidth;
-  for (const LayoutRun& run : paragraph.runs) {
+  const std::vector<LayoutRun>& runs = paragraph.runs;
+  // A word shaped in parts may start a line only where it may be split.
+  auto mayStartLine = [&runs](size_t r) {
+    return !runs[r].isWhitespace &&
+           (!runs[r].continuesWord || isBreakPoint(runs[r].start->codePoint));
+  };
+  for (size_t r = 0; r < runs.size(); ++r) {
+    const LayoutRun& run = runs[r];
     Filling* line = &fillings.back();
     const float width = run.width();
-    // A word wider than what is left starts a new line, unless the line holds no word yet:
-    // an over-long word overflows its own line rather than leave an empty one behind.
-    if (!run.isWhitespace && line->hasWord && line->width + width > available) {
+    // The word up to the next point where a line may start must fit.
+    float wordWidth = width;
+    for (size_t next = r + 1; next < runs.size() && !runs[next].isWhitespace && !mayStartLine(next);
+         ++next) {
+      wordWidth += runs[next].width();
+    }
+    // A word wider than what is left starts a new line, unless the line holds no word yet: an
+    // over-long word overflows its own line rather than leave an empty one behind.
+    if (mayStartLine(r) && line->hasWord && line->width + wordWidth > available) {
       fillings.emplace_back();
       line = &fillings.back();
       available = lineWidthAfterFirst;

@@ -50,6 +50,7 @@ struct LayoutRun {
   std::shared_ptr<vesk::project::TextToken> start;
   std::shared_ptr<vesk::project::TextToken> end;  // the first token after the run; empty at the end
   bool isWhitespace = false;
+  bool continuesWord = false;  // the rest of the previous run's word: no line starts here
   uint32_t direction = kLeftToRight;
   int32_t level = 0;
   int32_t index = 0;  // position in the paragraph

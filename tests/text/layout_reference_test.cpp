@@ -37,7 +37,7 @@ const FontTexts kFonts[] = {
      {// Latin with kerning pairs, digits and signs, combining marks.
       "AV To Wa", "VA Ty Yo", "LT P. r.", "AVAWAY Tokyo", "We Fa yo T,", "-20", "100", "1 000,5",
       "120 110 -10", "3.14 +5% 1/2", "e\u0301 a\u0308o\u0308 n\u0303", "A\u030A i\u0307\u0323",
-      "x\u0336y",
+      "x\u0336y", "Wave\u0444\u043E\u0440\u043C\u0430",
       // Arabic: joining forms, lam-alef, Arabic-Indic digits, vowel marks, a joiner.
       "\u0644\u0627", "\u0633\u0644\u0627\u0645", "\u0628\u064A\u0628 \u0639\u0631\u0628\u064A",
       "\u0645\u0631\u062D\u0628\u0627", "\u0644\u0622", "\u0647\u0647\u0647",

@@ -145,6 +145,9 @@ TEST_F(TextLayout, LinesBreakBetweenWordsWithTheSpaceHangingAtTheEnd) {
       // line's end, not inside the right-to-left stretch.
       {u"Scope \u05D0\u05D1 \u05D2\u05D3", word * 1.75f,
        {U"Scope| |\u05D0\u05D1| ", U"\u05D2\u05D3"}},
+      // A word in two scripts is shaped in two runs but is still one word.
+      {u"Scope Scope\u0444\u043E\u0440\u043C\u0430", word * 2.5f,
+       {U"Scope| ", U"Scope|\u0444\u043E\u0440\u043C\u0430"}},
   };
   for (const auto& c : cases) {
     const auto engine = layout(c.text, dejaVu_, settings(20, c.boxWidth));
