@@ -255,8 +255,9 @@ TEST_F(TextLayout, JustifiedLinesWidenSpacesOrGlyphsByTheirShare) {
   }
 }
 
-TEST_F(TextLayout, WithoutWrappingRightAndCentredTextsEndAndCentreAtTheOrigin) {
-  for (const uint32_t alignment : {vesk::project::kAlignRight, vesk::project::kAlignCentre}) {
+// A box made by hand, as the set-up path never makes it: unwrapped, or with indents.
+TEST_F(TextLayout, UnwrappedTextsEndAtTheOriginAndIndentsNarrowTheLines) {
+  const auto laidOut = [&](uint32_t wrap, uint32_t alignment, float indent) {
     auto format = std::make_shared<TextTokenFormat>();
     format->familyName = dejaVu_.familyName;
     format->styleName = dejaVu_.styleName;
@@ -264,13 +265,32 @@ TEST_F(TextLayout, WithoutWrappingRightAndCentredTextsEndAndCentreAtTheOrigin) {
     format->pixelSize = 20;
     format->leading = 1;
     auto box = std::make_shared<TextBox>();
-    box->wrap = 0;
+    box->wrap = wrap;
+    box->right = 200;
     box->setText("one two three four five six seven", format, alignment, 0, 0, 0);
-    TextLayoutEngine engine(*font_, box, nullptr, false, 0);
-    const auto& lines = engine.paragraphs[0].lines;
+    box->firstToken->leftIndent = indent;
+    box->firstToken->rightIndent = indent;
+    box->firstToken->firstLineIndent = indent;
+    return std::make_shared<TextLayoutEngine>(*font_, box, nullptr, false, 0);
+  };
+  for (const uint32_t alignment : {vesk::project::kAlignRight, vesk::project::kAlignCentre}) {
+    const auto engine = laidOut(0, alignment, 0);
+    const auto& lines = engine->paragraphs[0].lines;
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_FLOAT_EQ(lines[0].x, alignment == vesk::project::kAlignRight ? -lines[0].width
                                                                         : -lines[0].width / 2);
+  }
+  const auto left = laidOut(1, vesk::project::kAlignLeft, 15);
+  const auto right = laidOut(1, vesk::project::kAlignRight, 15);
+  const auto& leftLines = left->paragraphs[0].lines;
+  ASSERT_GT(leftLines.size(), 1u);
+  EXPECT_FLOAT_EQ(leftLines[0].x, 30);  // first-line and left indent
+  EXPECT_FLOAT_EQ(leftLines[1].x, 15);
+  for (const auto& line : leftLines) {
+    EXPECT_LE(line.x + line.width, 200 - 15 + 0.01f);
+  }
+  for (const auto& line : right->paragraphs[0].lines) {
+    EXPECT_FLOAT_EQ(line.x + line.width, 200 - 15);
   }
 }
 
