@@ -12,20 +12,6 @@ QuadVertices rectangleQuad(float left, float bottom, float right, float top) {
   return {left, bottom, 0, 0, right, bottom, 1, 0, left, top, 0, 1, right, top, 1, 1};
 }
 
-Matrix4 multiplyMatrices(const Matrix4& a, const Matrix4& b) {
-  Matrix4 product{};
-  for (int column = 0; column < 4; ++column) {
-    for (int row = 0; row < 4; ++row) {
-      float sum = 0;
-      for (int k = 0; k < 4; ++k) {
-        sum += b[k * 4 + row] * a[column * 4 + k];
-      }
-      product[column * 4 + row] = sum;
-    }
-  }
-  return product;
-}
-
 Matrix4 orthographicMatrix(float width, float height) {
   return orthographicMatrix(0, width, 0, height);
 }

@@ -9,6 +9,10 @@
 namespace vesk::plugin::lib {
 namespace {
 
+using qvtl::geometry::multiplyMatrices;
+using qvtl::geometry::scalingMatrix;
+using qvtl::geometry::translationMatrix;
+
 using vesk::project::TextToken;
 using vesk::project::TextTokenFormat;
 
@@ -54,34 +58,6 @@ void stretch(LayoutLine& line, float available, float glyphShare) {
       }
     }
   }
-}
-
-Matrix4 multiply(const Matrix4& a, const Matrix4& b) {
-  Matrix4 product{};
-  for (int column = 0; column < 4; ++column) {
-    for (int row = 0; row < 4; ++row) {
-      float sum = 0;
-      for (int k = 0; k < 4; ++k) {
-        sum += a[k * 4 + row] * b[column * 4 + k];
-      }
-      product[column * 4 + row] = sum;
-    }
-  }
-  return product;
-}
-
-Matrix4 translation(float x, float y) {
-  Matrix4 m = kIdentityTransform;
-  m[12] = x;
-  m[13] = y;
-  return m;
-}
-
-Matrix4 scaling(float x, float y) {
-  Matrix4 m = kIdentityTransform;
-  m[0] = x;
-  m[5] = y;
-  return m;
 }
 
 }  // namespace
@@ -180,7 +156,7 @@ void TextLayoutEngine::place(const TextBox& textBox, const Matrix4& baseTransfor
       for (size_t r = 0; r < line.hangingRuns && r < line.runs.size(); ++r) {
         hanging += line.runs[r].width();
       }
-      Matrix4 pen = multiply(baseTransform, translation(line.x - hanging, -line.y));
+      Matrix4 pen = multiplyMatrices(translationMatrix(line.x - hanging, -line.y), baseTransform);
       for (LayoutRun& run : line.runs) {
         for (LayoutGlyph& glyph : run.glyphs) {
           const TextTokenFormat* format = glyph.format.get();
@@ -188,10 +164,11 @@ void TextLayoutEngine::place(const TextBox& textBox, const Matrix4& baseTransfor
           const float vertical = format ? format->verticalScale : 1.0f;
           const float shift =
               format ? static_cast<float>(format->pixelSize) * format->baselineShift : 0.0f;
-          glyph.transform = multiply(
-              multiply(pen, translation(glyph.xOffset * horizontal * glyph.advanceScale,
-                                        shift + glyph.yOffset * vertical * glyph.advanceScale)),
-              scaling(horizontal, vertical));
+          const Matrix4 offset =
+              translationMatrix(glyph.xOffset * horizontal * glyph.advanceScale,
+                                shift + glyph.yOffset * vertical * glyph.advanceScale);
+          glyph.transform = multiplyMatrices(scalingMatrix(horizontal, vertical),
+                                             multiplyMatrices(offset, pen));
           if (wrap) {
             const float dx = glyph.transform[12] - baseTransform[12];
             const float dy = glyph.transform[13] - baseTransform[13];
@@ -200,9 +177,10 @@ void TextLayoutEngine::place(const TextBox& textBox, const Matrix4& baseTransfor
                           (textBox.bottom - textBox.top - textBox.clipBottomInset - dy) / vertical,
                           (textBox.clipTop - dy) / vertical};
           }
-          pen = multiply(pen, translation(glyph.extraAdvance +
-                                              glyph.xAdvance * horizontal * glyph.advanceScale,
-                                          glyph.yAdvance * vertical * glyph.advanceScale));
+          pen = multiplyMatrices(
+              translationMatrix(glyph.extraAdvance + glyph.xAdvance * horizontal * glyph.advanceScale,
+                                glyph.yAdvance * vertical * glyph.advanceScale),
+              pen);
         }
       }
     }

@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "fonts/character_cache.h"
+#include "geometry/matrix4.h"
 #include "text/text_box.h"
 
 namespace vesk::plugin::lib {
 
 class FreeTypeFont;
 
-using Matrix4 = std::array<float, 16>;  // column-major
-inline constexpr Matrix4 kIdentityTransform = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+using qvtl::geometry::Matrix4;
 
 // HarfBuzz's direction values.
 inline constexpr uint32_t kLeftToRight = 4;
@@ -38,7 +38,7 @@ struct LayoutGlyph {
   float advanceScale = 1.0f;  // raised by justification
   float extraAdvance = 0.0f;  // the format's tracking in pixels
   float xOffset = 0, yOffset = 0, xAdvance = 0, yAdvance = 0;  // pixels
-  Matrix4 transform = kIdentityTransform;
+  Matrix4 transform = qvtl::geometry::kIdentityMatrix;
   bool clipped = false;
   std::array<float, 4> clip{};  // left, right, bottom, top in the glyph's scaled units
 

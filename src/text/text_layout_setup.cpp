@@ -109,7 +109,7 @@ void createTextLayouts(FreeTypeFont& font, const std::vector<std::u16string>& te
                  1.0f - s.wordSpacingShare);
     auto engine = std::make_shared<TextLayoutEngine>(font, box, nullptr, isFirst, startOffset);
     engine->rendererValue = s.rendererValue;
-    engine->place(*box, kIdentityTransform);
+    engine->place(*box, qvtl::geometry::kIdentityMatrix);
     engines.push_back(engine);
     maxEnd = std::max(maxEnd, engine->endOffset);
   }
