@@ -11,6 +11,9 @@
 # the installed UnicodeData.txt and BidiBrackets.txt (joined by a 0xFF byte, as the target splits
 # its input).
 # FUZZ_TARGET=bidi fuzzes the bidi engine over token chains built from UTF-16 text (no seeds).
+# FUZZ_TARGET=text_layout fuzzes the label set-up path and the whole layout (settings, one of a
+# few installed fonts, UTF-16 text), seeded by write_layout_seeds with labels, mixed-direction,
+# Arabic, CJK and multi-paragraph texts; inputs up to 20,000 bytes.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds="${1:-600}"
@@ -22,10 +25,10 @@ fi
 
 target="${FUZZ_TARGET:-font_file_reader}"
 case "$target" in
-  font_file_reader | polygon_triangulation | glyph_outline | unicode_data | bidi) ;;
+  font_file_reader | polygon_triangulation | glyph_outline | unicode_data | bidi | text_layout) ;;
   *)
     echo "FUZZ_TARGET must be font_file_reader, polygon_triangulation, glyph_outline," \
-      "unicode_data or bidi" >&2
+      "unicode_data, bidi or text_layout" >&2
     exit 2
     ;;
 esac
@@ -51,6 +54,17 @@ if [[ "$target" == unicode_data ]]; then
   done
   "$work/unicode_data_fuzzer" "$corpus" "$seeds" \
     -max_len=16384 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$artifacts/" -print_final_stats=1 "$@"
+  exit
+fi
+if [[ "$target" == text_layout ]]; then
+  cmake --build "$build_dir" --target text_layout_fuzzer write_layout_seeds
+  corpus="$work/text_layout_corpus"
+  artifacts="$work/text_layout_artifacts"
+  mkdir -p "$corpus" "$artifacts"
+  "$work/write_layout_seeds" "$work/text_layout_seeds"
+  "$work/text_layout_fuzzer" "$corpus" "$work/text_layout_seeds" \
+    -max_len=20000 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$artifacts/" -print_final_stats=1 "$@"
   exit
 fi
