@@ -60,6 +60,13 @@ void stretch(LayoutLine& line, float available, float glyphShare) {
   }
 }
 
+// A distance in the units of a glyph scaled by `scale`. A scale of zero (a user can type a
+// vertical scale of 0) flattens the glyph to nothing: every clip bound becomes 0, an empty
+// rectangle, instead of a division by zero.
+float inGlyphUnits(float distance, float scale) {
+  return scale != 0 ? distance / scale : 0.0f;
+}
+
 }  // namespace
 
 TextLayoutEngine::TextLayoutEngine(FreeTypeFont& font,
@@ -173,9 +180,10 @@ void TextLayoutEngine::place(const TextBox& textBox, const Matrix4& baseTransfor
             const float dx = glyph.transform[12] - baseTransform[12];
             const float dy = glyph.transform[13] - baseTransform[13];
             glyph.clipped = true;
-            glyph.clip = {-dx / horizontal, (textBox.wrapWidth() - dx) / horizontal,
-                          (textBox.bottom - textBox.top - textBox.clipBottomInset - dy) / vertical,
-                          (textBox.clipTop - dy) / vertical};
+            glyph.clip = {
+                inGlyphUnits(-dx, horizontal), inGlyphUnits(textBox.wrapWidth() - dx, horizontal),
+                inGlyphUnits(textBox.bottom - textBox.top - textBox.clipBottomInset - dy, vertical),
+                inGlyphUnits(textBox.clipTop - dy, vertical)};
           }
           pen = multiplyMatrices(
               translationMatrix(glyph.extraAdvance + glyph.xAdvance * horizontal * glyph.advanceScale,
