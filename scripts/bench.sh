@@ -12,13 +12,15 @@
 #   bidi_bench      bidi resolution of a 10,000-character mixed Arabic and Latin paragraph (--runs N)
 #   shaping_bench   shaping the 15 scope labels (quiet and verbose) and a 2,000-character mixed
 #                   paragraph (--runs N)
-#   scripts/bench.sh [--only analysis|scope|fonts|glyphs|cache|unicode|bidi|shaping] [--runs N]
-#                    [--quick] [--no-ffmpeg] [--folder DIR]
+#   text_layout_bench  the 15 scope labels through createTextLayouts on a fresh and on a used font
+#                   object, and a 2,000-character mixed paragraph (--runs N)
+#   scripts/bench.sh [--only analysis|scope|fonts|glyphs|cache|unicode|bidi|shaping|layout]
+#                    [--runs N] [--quick] [--no-ffmpeg] [--folder DIR]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 usage() {
-  echo "usage: scripts/bench.sh [--only analysis|scope|fonts|glyphs|cache|unicode|bidi|shaping] [--runs N] [--quick] [--no-ffmpeg] [--folder DIR]" >&2
+  echo "usage: scripts/bench.sh [--only analysis|scope|fonts|glyphs|cache|unicode|bidi|shaping|layout] [--runs N] [--quick] [--no-ffmpeg] [--folder DIR]" >&2
   exit 2
 }
 
@@ -52,8 +54,8 @@ while (($# > 0)); do
       ;;
   esac
 done
-if [[ -n "$only" && ! "$only" =~ ^(analysis|scope|fonts|glyphs|cache|unicode|bidi|shaping)$ ]]; then
-  echo "bench: --only takes analysis, scope, fonts, glyphs, cache, unicode, bidi or shaping, not '$only'" >&2
+if [[ -n "$only" && ! "$only" =~ ^(analysis|scope|fonts|glyphs|cache|unicode|bidi|shaping|layout)$ ]]; then
+  echo "bench: --only takes analysis, scope, fonts, glyphs, cache, unicode, bidi, shaping or layout, not '$only'" >&2
   usage
 fi
 
@@ -89,4 +91,8 @@ if [[ -z "$only" || "$only" == bidi ]]; then
 fi
 if [[ -z "$only" || "$only" == shaping ]]; then
   "$root/build/bench/shaping_bench" "${scope_arguments[@]}"
+  [[ -n "$only" ]] || echo
+fi
+if [[ -z "$only" || "$only" == layout ]]; then
+  "$root/build/bench/text_layout_bench" "${scope_arguments[@]}"
 fi
