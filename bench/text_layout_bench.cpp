@@ -5,7 +5,8 @@
 //     converted and triangulated on first use), and warm, the same font object again (every
 //     outline cached); per label, median over the runs;
 //   - one 2,000-character paragraph of Latin, Hebrew and Arabic words, digits and brackets in a
-//     700-pixel box, bidi, shaping and line filling included, with the outlines cached.
+//     700-pixel box, bidi, shaping and line filling included, with the outlines cached;
+//   - both again on a font object whose outline cache is full (2,000 outlines of other text).
 // The catalogue is loaded before anything is timed (its first load is font_cache_bench's subject).
 //   text_layout_bench [--runs N]
 #include <chrono>
@@ -80,6 +81,39 @@ double layOutLabels(FreeTypeFont& font, const FontRecord& record,
   return microsecondsSince(start);
 }
 
+// Lays `text` out in a box of `boxWidth` pixels; the number of lines.
+size_t layOutLines(FreeTypeFont& font, const FontRecord& record, const std::u16string& text,
+                   float boxWidth) {
+  TextLayoutEngines engines;
+  vesk::plugin::lib::createTextLayouts(font, {text}, {record}, {labelSettings(boxWidth)}, engines,
+                                       false);
+  size_t lines = 0;
+  for (const auto& paragraph : engines.front()->paragraphs) {
+    lines += paragraph.lines.size();
+  }
+  return lines;
+}
+
+// The paragraph laid out in a 700-pixel box; microseconds.
+double layOutParagraph(FreeTypeFont& font, const FontRecord& record,
+                       const std::u16string& paragraph) {
+  const Clock::time_point start = Clock::now();
+  layOutLines(font, record, paragraph, 700.0f);
+  return microsecondsSince(start);
+}
+
+// Every character from `first` up to `end`, in words of 16 characters.
+std::u16string everyCharacter(char16_t first, char16_t end) {
+  std::u16string text;
+  for (char16_t c = first; c < end; ++c) {
+    text += c;
+    if (c % 16 == 0) {
+      text += u' ';
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,7 +136,7 @@ int main(int argc, char** argv) {
   std::vector<double> warm;
   for (int run = 0; run < runs; ++run) {
     FreeTypeFont font(catalogue, services, WAVEFORM_BUILD_DIR);
-    Clock::time_point start = Clock::now();
+    const Clock::time_point start = Clock::now();
     {
       TextLayoutEngines engines;
       vesk::plugin::lib::createTextLayouts(font, {labels.front()}, {record},
@@ -114,24 +148,28 @@ int main(int argc, char** argv) {
     warm.push_back(layOutLabels(fresh, record, labels) / labels.size());
   }
 
-  FreeTypeFont font(catalogue, services, WAVEFORM_BUILD_DIR);
   const std::u16string paragraph = mixedParagraph(2000);
-  const Plugin::Text::ParagraphSettings paragraphSettings = labelSettings(700.0f);
-  size_t lines = 0;
+  FreeTypeFont paragraphFont(catalogue, services, WAVEFORM_BUILD_DIR);
+  layOutParagraph(paragraphFont, record, paragraph);  // fills the outline cache
   std::vector<double> whole;
-  for (int run = 0; run < runs + 1; ++run) {
-    TextLayoutEngines engines;
-    const Clock::time_point start = Clock::now();
-    vesk::plugin::lib::createTextLayouts(font, {paragraph}, {record}, {paragraphSettings}, engines,
-                                         false);
-    const double elapsed = microsecondsSince(start);
-    if (run > 0) {  // the first run fills the outline cache
-      whole.push_back(elapsed);
-    }
-    lines = 0;
-    for (const auto& laidOut : engines.front()->paragraphs) {
-      lines += laidOut.lines.size();
-    }
+  for (int run = 0; run < runs; ++run) {
+    whole.push_back(layOutParagraph(paragraphFont, record, paragraph));
+  }
+
+  // The same once the font's outline cache is full: a text of every character from U+0021 to
+  // U+1FFF fills it with the first 2,000 outlines (the labels' digits and minus among them);
+  // outlines beyond those are built again on every request.
+  FreeTypeFont full(catalogue, services, WAVEFORM_BUILD_DIR);
+  const Clock::time_point fillStart = Clock::now();
+  const size_t fillLines = layOutLines(full, record, everyCharacter(0x21, 0x2000), 700.0f);
+  const double fill = microsecondsSince(fillStart);
+  layOutLabels(full, record, labels);
+  layOutParagraph(full, record, paragraph);
+  std::vector<double> warmFull;
+  std::vector<double> wholeFull;
+  for (int run = 0; run < runs; ++run) {
+    warmFull.push_back(layOutLabels(full, record, labels) / labels.size());
+    wholeFull.push_back(layOutParagraph(full, record, paragraph));
   }
 
   std::printf("text layout through createTextLayouts, %s at 20 px, median of %d runs\n",
@@ -140,9 +178,12 @@ int main(int argc, char** argv) {
   std::printf("    cold  %9.2f us per label (fresh font object; first label alone %.2f us)\n",
               median(cold), median(coldFirst));
   std::printf("    warm  %9.2f us per label (same font object, outlines cached)\n", median(warm));
-  std::printf(
-      "  2,000-character mixed Latin, Hebrew, Arabic paragraph, 700 px box: %.3f ms "
-      "(%zu lines)\n",
-      median(whole) / 1e3, lines);
+  std::printf("  2,000-character mixed Latin, Hebrew, Arabic paragraph, 700 px box, %zu lines\n",
+              layOutLines(paragraphFont, record, paragraph, 700.0f));
+  std::printf("    warm  %9.3f ms (outlines cached)\n", median(whole) / 1e3);
+  std::printf("  with a full outline cache (U+0021 to U+1FFF laid out first: %zu lines, %.0f ms)\n",
+              fillLines, fill / 1e3);
+  std::printf("    labels     %9.2f us per label\n", median(warmFull));
+  std::printf("    paragraph  %9.3f ms\n", median(wholeFull) / 1e3);
   return 0;
 }

@@ -13,7 +13,8 @@
 #   shaping_bench   shaping the 15 scope labels (quiet and verbose) and a 2,000-character mixed
 #                   paragraph (--runs N)
 #   text_layout_bench  the 15 scope labels through createTextLayouts on a fresh and on a used font
-#                   object, and a 2,000-character mixed paragraph (--runs N)
+#                   object, a 2,000-character mixed paragraph, both also with a full outline
+#                   cache (--runs N)
 #   scripts/bench.sh [--only analysis|scope|fonts|glyphs|cache|unicode|bidi|shaping|layout]
 #                    [--runs N] [--quick] [--no-ffmpeg] [--folder DIR]
 set -euo pipefail
