@@ -24,10 +24,13 @@ void checkRequest(const CharacterRequest& request) {
   }
 }
 
-// `item`'s characters (none for null) followed by `added`.
-CharacterCacheItemPtr extended(const CharacterCacheItemPtr* item, CachedCharacter added) {
+// `item`'s characters (none for null) followed by `added`. A font whose item would no longer
+// fit in the cache starts a new item, so that its latest outlines stay cached however many
+// glyphs it has drawn.
+CharacterCacheItemPtr extended(const CharacterCacheItemPtr* item, CachedCharacter added,
+                               int32_t capacity) {
   std::vector<CachedCharacter> characters;
-  if (item != nullptr) {
+  if (item != nullptr && static_cast<int64_t>((*item)->size()) < capacity) {
     characters = (*item)->characters();
   }
   characters.push_back(std::move(added));
@@ -89,7 +92,7 @@ CharacterOutlinePtr characterOutline(CharacterCache& cache, const std::u16string
         return *current;
       }
     }
-    return extended(current, {request, built});
+    return extended(current, {request, built}, cache.capacity());
   });
   return result;
 }

@@ -159,6 +159,22 @@ TEST(CharacterOutline, BuildsEachFontGlyphSizeAndBandWidthOnce) {
   }
 }
 
+// A font that has drawn more glyphs than the cache holds keeps its latest outlines cached.
+TEST(CharacterOutline, AFontWithMoreGlyphsThanTheCapacityKeepsCachingItsLatest) {
+  CharacterCache cache(3);
+  int builds = 0;
+  const GlyphProducer produce = [&](uint32_t index, float size) {
+    ++builds;
+    return squareGlyph(index, size);
+  };
+  for (uint32_t glyph = 1; glyph <= 5; ++glyph) {
+    const CharacterOutlinePtr outline = characterOutline(cache, u"F", {glyph, 20, 2}, produce);
+    EXPECT_EQ(characterOutline(cache, u"F", {glyph, 20, 2}, produce).get(), outline.get()) << glyph;
+  }
+  EXPECT_EQ(builds, 5);
+  EXPECT_LE(cache.count(), 3);
+}
+
 // Another thread caches the same outline during this build: both callers get the cached one.
 TEST(CharacterOutline, AnOutlineCachedDuringABuildWins) {
   CharacterCache cache(kCharacterCacheCapacity);
