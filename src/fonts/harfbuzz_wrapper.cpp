@@ -84,6 +84,18 @@ uint32_t scriptOf(uint32_t codePoint) {
              : static_cast<uint32_t>(script);
 }
 
+bool attachesToPrevious(uint32_t codePoint) {
+  switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), codePoint)) {
+    case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_FORMAT:
+      return true;
+    default:
+      return codePoint >= 0x1F3FB && codePoint <= 0x1F3FF;
+  }
+}
+
 void HarfBuzzWrapper::shape(const std::vector<uint32_t>& codePoints, uint8_t bidiLevel) {
   if (bufferClean_ == 0) {
     hb_buffer_clear_contents(buffer_);

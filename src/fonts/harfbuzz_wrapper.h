@@ -45,6 +45,10 @@ struct ShapedGlyph {
 // character that takes the script of its neighbours (common, inherited or unknown).
 uint32_t scriptOf(uint32_t codePoint);
 
+// Whether the character belongs to the one before it in a word: a combining mark (variation
+// selectors included), a format character or an emoji skin-tone modifier. No line starts there.
+bool attachesToPrevious(uint32_t codePoint);
+
 class HarfBuzzWrapper {
  public:
   // With `verbose`, HarfBuzz's messages while shaping are written to standard output, each as

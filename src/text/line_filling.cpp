@@ -2,14 +2,20 @@
 
 #include "text/layout_steps.h"
 
+#include "fonts/harfbuzz_wrapper.h"
+
 namespace vesk::plugin::lib {
 namespace {
 
 using vesk::project::TextToken;
 
+// Where a word may be split: before white space, a hyphen, a zero width space, or a character
+// above U+24FF (ideographs, kana, Hangul), but never before a mark or other character that
+// belongs to the one before it.
 bool isBreakPoint(uint32_t codePoint) {
   return (codePoint >= 0x0A && codePoint <= 0x0D) || codePoint == 0x20 || codePoint == 0x2D ||
-         codePoint == 0x85 || codePoint == 0x2028 || codePoint == 0x2029 || codePoint > 0x24FF;
+         codePoint == 0x85 || codePoint == 0x200B || codePoint == 0x2028 ||
+         codePoint == 0x2029 || (codePoint > 0x24FF && !attachesToPrevious(codePoint));
 }
 
 LayoutRun runPart(const LayoutRun& run, std::shared_ptr<TextToken> start,

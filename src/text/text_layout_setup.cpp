@@ -1,5 +1,6 @@
 #include "text/text_layout_setup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <stdexcept>
@@ -40,14 +41,16 @@ vesk::project::FormatId newFormatId() {
   return id;
 }
 
-// Whole pixels, rounded up; a size that is not a number or out of range is clamped.
+// A font size the layout can use: one to kMaxLayoutPixelSize pixels, 1 for a size that is not
+// a number. Paragraph spacing is measured in it too.
+float usableFontSize(float fontSize) {
+  return std::isnan(fontSize) ? 1.0f
+                              : std::clamp(fontSize, 1.0f, static_cast<float>(kMaxLayoutPixelSize));
+}
+
+// Whole pixels, rounded up.
 int32_t pixelSizeFor(float fontSize) {
-  const float size = std::ceil(fontSize);
-  if (!(size >= 1.0f)) {
-    return 1;
-  }
-  return size >= static_cast<float>(kMaxLayoutPixelSize) ? kMaxLayoutPixelSize
-                                                         : static_cast<int32_t>(size);
+  return static_cast<int32_t>(std::ceil(usableFontSize(fontSize)));
 }
 
 std::shared_ptr<TextTokenFormat> formatFor(const FontRecord& record, const ParagraphSettings& s) {
@@ -105,8 +108,12 @@ void createTextLayouts(FreeTypeFont& font, const std::vector<std::u16string>& te
     box->right = s.boxWidth * 0.5f;
     box->setText(platform::toUtf8(texts[i]), format,
                  paragraphAlignment(s.alignment, rightToLeft, mirrorForRightToLeft),
-                 s.paragraphSpacing * s.fontSize, s.finalParagraphSpacing * s.fontSize,
-                 1.0f - s.wordSpacingShare);
+                 s.paragraphSpacing * usableFontSize(s.fontSize),
+                 s.finalParagraphSpacing * usableFontSize(s.fontSize),
+                 // A share outside 0..1 would shrink glyphs or spaces below nothing.
+                 1.0f - (std::isnan(s.wordSpacingShare)
+                             ? 1.0f
+                             : std::clamp(s.wordSpacingShare, 0.0f, 1.0f)));
     auto engine = std::make_shared<TextLayoutEngine>(font, box, nullptr, isFirst, startOffset);
     engine->rendererValue = s.rendererValue;
     engine->place(*box, qvtl::geometry::kIdentityMatrix);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -229,6 +230,9 @@ TEST_F(TextLayout, AWordWiderThanTheBoxIsSplitWhereItFits) {
     EXPECT_LE(line.width, glyph * 5.5f);
   }
   EXPECT_EQ(counts, (std::vector<size_t>{5, 5, 2}));
+  // A zero width space is a break point.
+  EXPECT_EQ(layout(u"Waveform\u200Bscope", dejaVu_, settings(20, 120))->paragraphs[0].lines.size(),
+            2u);
   // Without a break point a word overflows its one line.
   EXPECT_EQ(layout(u"Waveformscope", dejaVu_, settings(20, 30))->paragraphs[0].lines.size(), 1u);
 }
@@ -353,6 +357,20 @@ TEST_F(TextLayout, UntrustedTextsAndFontsGiveALayout) {
       }
     }
     EXPECT_GT(glyphs, 0u);
+  }
+  // Sizes and shares a user may type: a size that is no number, a share beyond 0..1.
+  ParagraphSettings noSize = settings(std::nanf(""), 100);
+  noSize.paragraphSpacing = 1;
+  EXPECT_TRUE(std::isfinite(layout(u"a\nb", dejaVu_, noSize)->paragraphs[1].lines[0].y));
+  ParagraphSettings typed = settings(20, 100, 3);
+  typed.wordSpacingShare = -3;
+  const auto engine = layout(u"aa bb cc dd ee ff gg hh", dejaVu_, typed);
+  for (const auto& line : engine->paragraphs[0].lines) {
+    for (const auto& run : line.runs) {
+      for (const auto& glyph : run.glyphs) {
+        EXPECT_GE(glyph.advanceScale, 1.0f);
+      }
+    }
   }
   // A record whose file was replaced on disk, and a face index past the file's faces: the
   // default font sets the text.
