@@ -362,6 +362,16 @@ TEST_F(TextLayout, UntrustedTextsAndFontsGiveALayout) {
   ParagraphSettings noSize = settings(std::nanf(""), 100);
   noSize.paragraphSpacing = 1;
   EXPECT_TRUE(std::isfinite(layout(u"a\nb", dejaVu_, noSize)->paragraphs[1].lines[0].y));
+  // A vertical scale of 0 (found by fuzzing): the clip rectangles were divided by it.
+  ParagraphSettings flat = settings(20, 200);
+  flat.verticalScale = 0;
+  const auto flattened = layout(u"ab cd", dejaVu_, flat);
+  for (const auto& run : flattened->paragraphs[0].lines[0].runs) {
+    for (const auto& glyph : run.glyphs) {
+      EXPECT_TRUE(std::all_of(glyph.clip.begin(), glyph.clip.end(),
+                              [](float bound) { return std::isfinite(bound); }));
+    }
+  }
   ParagraphSettings typed = settings(20, 100, 3);
   typed.wordSpacingShare = -3;
   const auto engine = layout(u"aa bb cc dd ee ff gg hh", dejaVu_, typed);
