@@ -96,7 +96,11 @@ TextLayoutEngine::TextLayoutEngine(FreeTypeFont& font,
         format ? std::max(static_cast<float>(format->pixelSize), format->leading) : 0.0f;
     fillLines(paragraph, firstLine, boxWidth - indents, emptyHeight);
   }
+  positionLines(isFirst, startOffset);
+}
 
+void TextLayoutEngine::positionLines(bool isFirst, float startOffset) {
+  const bool wrap = box->wrap == 1;
   // Lines downwards from the start offset, each at its baseline.
   float y = startOffset;
   bool firstLine = true;
@@ -123,7 +127,7 @@ TextLayoutEngine::TextLayoutEngine(FreeTypeFont& font,
       }
       const bool first = l == 0;
       const float w = line.width;
-      uint32_t alignment = paragraph.alignment;
+      const uint32_t alignment = paragraph.alignment;
       if (justified) {
         const bool last = l + 1 == paragraph.lines.size();
         if (!last || alignment == vesk::project::kJustifyAll) {

@@ -104,6 +104,10 @@ class TextLayoutEngine {
   float firstLineHeight = 0;
   std::shared_ptr<TextBox> box;
   std::shared_ptr<void> companion;
+
+ private:
+  // Places the lines downwards from `startOffset` and aligns, indents and justifies each.
+  void positionLines(bool isFirst, float startOffset);
 };
 
 // A word (or white-space stretch) is cut into runs of at most this many code points before it
