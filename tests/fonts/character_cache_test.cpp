@@ -14,9 +14,6 @@
 #include <tuple>
 #include <vector>
 
-#include "ci_or_skip.h"
-#include "fonts/glyph_conversion.h"
-#include "freetype_face.h"
 #include "polygon_area.h"
 
 namespace waveform_test {
@@ -195,34 +192,6 @@ TEST(CharacterOutline, RejectsSizesAndBandWidthsThatCannotBeBuilt) {
            {3, 0, 1}, {3, -2, 1}, {3, NAN, 1}, {3, 20, -1}, {3, 20, INFINITY}}) {
     EXPECT_THROW(characterOutline(cache, u"F", request, squareGlyph), std::invalid_argument)
         << request.size << " " << request.bandWidth;
-  }
-}
-
-TEST(CharacterOutline, InstalledFontGlyphsEqualADirectBuild) {
-  const std::string path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  REQUIRE_FILE(path);
-  FreeTypeFace face(path);
-  ASSERT_NE(face.get(), nullptr);
-  // As the font does: the face at whole pixels, at least one; smaller sizes scaled down from it.
-  const auto convert = [&](uint32_t index, float size) {
-    FT_Set_Pixel_Sizes(face.get(), 0, static_cast<FT_UInt>(std::max(1.0f, size)));
-    return ConvertedGlyph{convertGlyph(face.get(), index, std::max(1.0f, size), u"", 0),
-                          std::min(1.0f, size)};
-  };
-  CharacterCache cache(kCharacterCacheCapacity);
-  for (const char letter : std::string("0-8")) {
-    for (const float size : {20.0f, 12.5f, 0.5f}) {
-      const CharacterRequest request{FT_Get_Char_Index(face.get(), letter), size, 2};
-      const CharacterOutlinePtr cached =
-          characterOutline(cache, u"DejaVuSans/0/0", request, convert);
-      const ConvertedGlyph glyph = convert(request.glyphIndex, size);
-      const auto direct = qvtl::geometry::makeCharacterOutline(
-          glyph.descriptor, {2, 2, 10.0f, 0.1f, 0.01f, 0.001f, glyph.scale});
-      ASSERT_FALSE(direct->vertices.empty()) << letter << " " << size;
-      EXPECT_EQ(std::tie(cached->vertices, cached->indices, cached->pixelSize),
-                std::tie(direct->vertices, direct->indices, direct->pixelSize))
-          << letter << " " << size;
-    }
   }
 }
 

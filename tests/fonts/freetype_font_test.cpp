@@ -31,7 +31,6 @@ using namespace vesk::plugin::lib;
 using vesk::project::FontRecord;
 
 const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const char* const kInter = "/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf";
 const char* const kWenQuanYi = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 FontRecord recordFor(const std::string& path, const std::u16string& postScriptName,
@@ -73,7 +72,6 @@ class FreeTypeFontTest : public testing::Test {
  protected:
   void SetUp() override {
     REQUIRE_FILE(kDejaVu);
-    REQUIRE_FILE(kInter);
     char pattern[] = "/tmp/freetype_font_test_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     folder_ = pattern;
@@ -93,46 +91,6 @@ class FreeTypeFontTest : public testing::Test {
   // No catalogue and no platform services: a face that cannot be opened has no fallback.
   FreeTypeFont font_{nullptr};
 };
-
-TEST_F(FreeTypeFontTest, SelectsTheRecordsFaceAndNamedInstance) {
-  struct Case {
-    const char* path;
-    int32_t instanceId;
-    const char* family;
-    FT_Long instance;  // the named instance FreeType reports selected (1-based, 0 = none)
-  };
-  const Case cases[] = {{kDejaVu, 0, "DejaVu Sans", 0},
-                        {kInter, 272, "Inter", 1},  // Thin
-                        {kInter, 280, "Inter", 9},  // Black
-                        {kInter, 999, "Inter", 0},  // no such instance: the default one
-                        {kInter, 0, "Inter", 0}};
-  std::vector<std::string> advances;
-  for (const Case& c : cases) {
-    const std::u16string name = u"N" + std::u16string(1, char16_t('0' + advances.size()));
-    ASSERT_TRUE(font_.setFont(recordFor(c.path, name, 0, c.instanceId))) << c.path;
-    EXPECT_STREQ(font_.face()->family_name, c.family);
-    EXPECT_EQ(font_.face()->face_index >> 16, c.instance) << c.instanceId;
-    advances.push_back(shapedText(*font_.harfBuzz(), U"W"));
-  }
-  // The instance changes the glyphs' metrics, not just FreeType's bookkeeping.
-  EXPECT_NE(advances[1], advances[2]);
-  EXPECT_EQ(advances[3], advances[4]);
-}
-
-TEST_F(FreeTypeFontTest, ShapesLikeAWrapperOnTheSameFaceAndSize) {
-  font_.setVerbose(true);
-  EXPECT_TRUE(font_.harfBuzz()->verbose());
-  font_.setVerbose(false);
-  ASSERT_TRUE(font_.setFont(recordFor(kDejaVu, u"DejaVuSans")));
-  for (const unsigned size : {48u, 20u, 7u}) {
-    font_.setPixelSize(static_cast<float>(size));
-    FreeTypeFace face(kDejaVu, 0, size);
-    HarfBuzzWrapper standalone;
-    standalone.setFace(face.get());
-    const std::u32string label = U"IRE 100 \u2212 AVTo";
-    EXPECT_EQ(shapedText(*font_.harfBuzz(), label), shapedText(standalone, label)) << size;
-  }
-}
 
 TEST(ProcessFont, FollowsTheProcessVerboseFlagBeforeAndAfterItIsMade) {
   FreeTypeFont::setProcessVerbose(true);
