@@ -13,6 +13,8 @@
 #include <tuple>
 #include <vector>
 
+#include <unistd.h>
+
 #include "ci_or_skip.h"
 #include "freetype_face.h"
 #include "platform/utf16_text.h"
@@ -71,8 +73,9 @@ class ScopedEnvironment {
 };
 
 // A fresh, empty folder under the test's temporary folder.
+// A folder of this process's own: the test runner runs tests of one fixture side by side.
 fs::path freshFolder(const std::string& name) {
-  const fs::path folder = fs::path(testing::TempDir()) / name;
+  const fs::path folder = fs::path(testing::TempDir()) / (name + "_" + std::to_string(getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder;
@@ -244,6 +247,7 @@ class ConfiguredFonts : public testing::Test {
     ScopedEnvironment::set("XDG_DATA_HOME", std::nullopt);
     ScopedEnvironment::set("XDG_CACHE_HOME", (root_ / "xdg-cache").string());
   }
+  void TearDown() override { fs::remove_all(root_); }
 
   ScopedEnvironment environment_{{"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT",
                                   "HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}};
