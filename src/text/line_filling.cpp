@@ -86,6 +86,17 @@ float LayoutRun::width() const {
   return sum;
 }
 
+std::u32string LayoutRun::text() const {
+  std::u32string codePoints;
+  for (const TextToken* token = start.get(); token != nullptr && token != end.get();
+       token = token->next.get()) {
+    if (token->kind == TextToken::kCharacter) {
+      codePoints += static_cast<char32_t>(token->codePoint);
+    }
+  }
+  return codePoints;
+}
+
 float lineWidth(const std::vector<LayoutRun>& runs) {
   float width = 0;
   float pendingWhitespace = 0;

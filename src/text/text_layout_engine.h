@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "fonts/character_cache.h"
@@ -61,6 +62,8 @@ struct LayoutRun {
   float bottom = 0;  // smallest descent
 
   float width() const;
+  // The code points of the run's character tokens.
+  std::u32string text() const;
 };
 
 struct LayoutLine {

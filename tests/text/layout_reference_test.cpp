@@ -22,7 +22,6 @@ namespace {
 
 using vesk::plugin::lib::LayoutRun;
 using vesk::project::FontRecord;
-using vesk::project::TextToken;
 
 constexpr float kPixelSize = 20;
 
@@ -130,16 +129,6 @@ std::string referenceGlyphs(const FontRecord& record, const std::u32string& code
   return glyphs;
 }
 
-std::u32string runCodePoints(const LayoutRun& run) {
-  std::u32string codePoints;
-  for (auto token = run.start; token && token != run.end; token = token->next) {
-    if (token->kind == TextToken::kCharacter) {
-      codePoints += static_cast<char32_t>(token->codePoint);
-    }
-  }
-  return codePoints;
-}
-
 std::string layoutGlyphs(const LayoutRun& run) {
   std::string glyphs;
   for (const auto& g : run.glyphs) {
@@ -168,7 +157,7 @@ TEST_F(LayoutReference, EveryRunShapesAsHbShapeDoesAndIsPlacedByItsAdvances) {
       const auto& line = engine->paragraphs[0].lines[0];
       float pen = line.x;
       for (const LayoutRun& run : line.runs) {
-        const std::u32string codePoints = runCodePoints(run);
+        const std::u32string codePoints = run.text();
         if (codePoints.empty()) {
           continue;
         }

@@ -25,22 +25,12 @@ using vesk::project::FontRecord;
 using vesk::project::TextToken;
 using vesk::project::TextTokenFormat;
 
-std::u32string runText(const LayoutRun& run) {
-  std::u32string text;
-  for (auto token = run.start; token && token != run.end; token = token->next) {
-    if (token->kind == TextToken::kCharacter) {
-      text += static_cast<char32_t>(token->codePoint);
-    }
-  }
-  return text;
-}
-
 // The line's text in visual run order, runs separated by '|'; empty runs left out.
 std::u32string visualRuns(const LayoutLine& line) {
   std::u32string text;
   for (const LayoutRun& run : line.runs) {
-    if (!runText(run).empty()) {
-      text += (text.empty() ? U"" : U"|") + runText(run);
+    if (!run.text().empty()) {
+      text += (text.empty() ? U"" : U"|") + run.text();
     }
   }
   return text;

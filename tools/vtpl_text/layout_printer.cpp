@@ -15,17 +15,6 @@ using vesk::plugin::lib::LayoutRun;
 using vesk::plugin::lib::TextLayoutEngine;
 using vesk::project::TextToken;
 
-std::string runText(const LayoutRun& run) {
-  std::u32string text;
-  for (std::shared_ptr<TextToken> token = run.start; token && token != run.end;
-       token = token->next) {
-    if (token->kind == TextToken::kCharacter) {
-      text += static_cast<char32_t>(token->codePoint);
-    }
-  }
-  return platform::toUtf8(vesk::project::utf16Of(text));
-}
-
 void print(const TextLayoutEngine& engine) {
   for (size_t p = 0; p < engine.paragraphs.size(); ++p) {
     const auto& paragraph = engine.paragraphs[p];
@@ -43,7 +32,7 @@ void print(const TextLayoutEngine& engine) {
           continue;  // the paragraph's own token: nothing to show
         }
         std::printf("    run %d: level %d, %s, width %.2f \"%s\"\n", run.index, run.level,
-                    run.isWhitespace ? "white space" : "word", run.width(), runText(run).c_str());
+                    run.isWhitespace ? "white space" : "word", run.width(), platform::toUtf8(vesk::project::utf16Of(run.text())).c_str());
         for (const auto& glyph : run.glyphs) {
           std::printf("      glyph %u  cluster %u  advance %.3f  at (%.3f, %.3f)\n",
                       glyph.glyphIndex(), run.clusters[glyph.clusterIndex].cluster,
