@@ -6,6 +6,7 @@ namespace vesk::plugin::lib {
 
 using vesk::project::TextToken;
 using vesk::project::TextTokenFormat;
+
 void TextBox::setText(const std::string& utf8Text, const std::shared_ptr<TextTokenFormat>& format,
                       uint32_t alignment, float paragraphSpacing, float finalParagraphSpacing,
                       float glyphStretchShare) {
