@@ -61,7 +61,7 @@ void analyseOnInterfaceThread(const HostCalls& host, ScopesEffectData& instance,
   const AnalysisSettings settings = readAnalysisSettings(host, control.time);
   const ComparisonSettings choice = readComparisonSettings(host, control.time);
   const LayerChoice layers = chooseLayers(!comparison.empty(), choice.type, choice.showComparison);
-  shared.analysedFrame = control.frameIndex;
+  shared.analysedFrame.store(control.frameIndex);
   if (layers.comparison) {
     storeFetchedResult(host, instance, settings, shared, &ScopesSharedData::comparison,
                        comparison.texture());
@@ -77,7 +77,8 @@ void analyseOnInterfaceThread(const HostCalls& host, ScopesEffectData& instance,
   host.call(&HostEffectRecord::fetchOwnLayer, 0, control.frameIndex, &fetched);
   Plugin::host::LayerHandle own(host, nullptr, fetched);
   if (own.empty()) {
-    // No layer for this frame: no waveform either, rather than the last frame's shown as this one's.
+    // No layer for this frame: no waveform either, rather than the last frame's shown as this
+    // one's.
     storeResult(shared, &ScopesSharedData::primary, nullptr, 1, 1);
     return;
   }
@@ -109,7 +110,8 @@ ScopeDrawing controlScopeDrawing(const HostCalls& host, const vtpl::HostControlR
 bool analysesOwnFrame(const ScopesSharedData& shared, const vtpl::HostControlRecord& control) {
   return !isNoIdentifier(control.identifier) &&
          (control.force != 0 || shared.resultsFresh.load() == 0) && control.frameIndex >= 0 &&
-         control.frameIndex < control.frameCount && control.frameIndex != shared.analysedFrame;
+         control.frameIndex < control.frameCount &&
+         control.frameIndex != shared.analysedFrame.load();
 }
 
 }  // namespace

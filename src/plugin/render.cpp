@@ -94,7 +94,7 @@ void analyseAndPublish(const HostCalls& host, ScopesEffectData& instance, Scopes
   if (progress.report(10)) {
     return;
   }
-  shared.analysedFrame = frame.frameIndex;
+  shared.analysedFrame.store(frame.frameIndex);
   if (layers.comparison) {
     auto waveform = analyseFrameLayer(host, instance, settings, frame, comparison.texture(),
                                       comparison.texture(), noIdentifier);

@@ -18,7 +18,8 @@ struct ScopesSharedData {
   std::mutex lock;  // guards primary and comparison
   WaveformResult primary;
   WaveformResult comparison;
-  int32_t analysedFrame = -1;
+  // Written by the render and by the control, read by the control: the two threads run at once.
+  std::atomic<int32_t> analysedFrame{-1};
   std::atomic<int32_t> attachmentCount{0};
   // 1 while the results match what the render last needed; 0 tells the control to analyse.
   std::atomic<uint8_t> resultsFresh{1};
