@@ -91,8 +91,8 @@ std::vector<LayoutParagraph> paragraphsOf(UnicodeHelper& unicodeData,
                         fontDiffers(formatOf(*entry.token), formatOf(*run.start));
     // HarfBuzz shapes a run in one script, and its cost grows faster than a run's length: a
     // word that changes script, or a very long one, is shaped in parts that stay together.
-    const bool newPart = (script != 0 && runScript != 0 && script != runScript) ||
-                         runLength >= kMaxRunCodePoints;
+    const bool newPart =
+        (script != 0 && runScript != 0 && script != runScript) || runLength >= kMaxRunCodePoints;
     if (newRun || newPart) {
       startRun(entry.token, entry.level, whitespace, !newRun);
     }

@@ -14,8 +14,8 @@ using vesk::project::TextToken;
 // belongs to the one before it.
 bool isBreakPoint(uint32_t codePoint) {
   return (codePoint >= 0x0A && codePoint <= 0x0D) || codePoint == 0x20 || codePoint == 0x2D ||
-         codePoint == 0x85 || codePoint == 0x200B || codePoint == 0x2028 ||
-         codePoint == 0x2029 || (codePoint > 0x24FF && !attachesToPrevious(codePoint));
+         codePoint == 0x85 || codePoint == 0x200B || codePoint == 0x2028 || codePoint == 0x2029 ||
+         (codePoint > 0x24FF && !attachesToPrevious(codePoint));
 }
 
 LayoutRun runPart(const LayoutRun& run, std::shared_ptr<TextToken> start,

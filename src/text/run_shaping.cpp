@@ -58,8 +58,9 @@ void RunShaper::shape(LayoutRun& run) {
     if (!outline) {
       continue;
     }
-    auto cluster = std::find_if(run.clusters.begin(), run.clusters.end(),
-                                [&](const GlyphCluster& c) { return c.cluster == shaped.info.cluster; });
+    auto cluster =
+        std::find_if(run.clusters.begin(), run.clusters.end(),
+                     [&](const GlyphCluster& c) { return c.cluster == shaped.info.cluster; });
     if (cluster == run.clusters.end()) {
       run.clusters.push_back({shaped.info.cluster, {}, {}});
       cluster = run.clusters.end() - 1;

@@ -20,9 +20,9 @@ class TextBox {
   // Every paragraph token gets `alignment`, `paragraphSpacing` after it and `glyphStretchShare`;
   // the last one gets `finalParagraphSpacing` after it instead when that is larger. Malformed
   // UTF-8 decodes as everywhere in the plug-in: U+FFFD for each maximal malformed subpart.
-  void setText(const std::string& utf8Text, const std::shared_ptr<vesk::project::TextTokenFormat>& format,
-               uint32_t alignment, float paragraphSpacing, float finalParagraphSpacing,
-               float glyphStretchShare);
+  void setText(const std::string& utf8Text,
+               const std::shared_ptr<vesk::project::TextTokenFormat>& format, uint32_t alignment,
+               float paragraphSpacing, float finalParagraphSpacing, float glyphStretchShare);
 
   std::shared_ptr<vesk::project::TextToken> firstToken;
   std::shared_ptr<vesk::project::TextToken> lastToken;

@@ -49,7 +49,7 @@ namespace Plugin::Text {
 
 // How a label is set: its size, box and paragraph spacing. Copied by value.
 struct ParagraphSettings {
-  float fontSize = 50.0f;  // pixels; rounded up to whole pixels for the format
+  float fontSize = 50.0f;   // pixels; rounded up to whole pixels for the format
   float boxWidth = 700.0f;  // the box spans -boxWidth / 2 to +boxWidth / 2
   float verticalScale = 1.0f;
   float leading = 1.0f;

@@ -16,7 +16,9 @@ using qvtl::geometry::translationMatrix;
 using vesk::project::TextToken;
 using vesk::project::TextTokenFormat;
 
-bool isJustified(uint32_t alignment) { return alignment >= vesk::project::kJustifyLastLeft; }
+bool isJustified(uint32_t alignment) {
+  return alignment >= vesk::project::kJustifyLastLeft;
+}
 
 // The line's height: its tallest run, or its empty height when it has no glyphs.
 float heightOf(const LayoutLine& line) {
@@ -47,8 +49,8 @@ void stretch(LayoutLine& line, float available, float glyphShare) {
   }
   spaces = spaces > 0 ? spaces : width;
   const float wordScale = glyphShare * (extra + width) / width + (1 - glyphShare);
-  const float spaceScale = (1 - glyphShare) * (extra + spaces) / spaces +
-                           glyphShare * (extra + width) / width;
+  const float spaceScale =
+      (1 - glyphShare) * (extra + spaces) / spaces + glyphShare * (extra + width) / width;
   for (LayoutRun& run : line.runs) {
     for (LayoutGlyph& glyph : run.glyphs) {
       if (!run.isWhitespace) {
@@ -69,8 +71,7 @@ float inGlyphUnits(float distance, float scale) {
 
 }  // namespace
 
-TextLayoutEngine::TextLayoutEngine(FreeTypeFont& font,
-                                   std::shared_ptr<TextBox> textBox,
+TextLayoutEngine::TextLayoutEngine(FreeTypeFont& font, std::shared_ptr<TextBox> textBox,
                                    std::shared_ptr<void> companionObject, bool isFirst,
                                    float startOffset)
     : box(std::move(textBox)), companion(std::move(companionObject)) {
@@ -178,8 +179,8 @@ void TextLayoutEngine::place(const TextBox& textBox, const Matrix4& baseTransfor
           const Matrix4 offset =
               translationMatrix(glyph.xOffset * horizontal * glyph.advanceScale,
                                 shift + glyph.yOffset * vertical * glyph.advanceScale);
-          glyph.transform = multiplyMatrices(scalingMatrix(horizontal, vertical),
-                                             multiplyMatrices(offset, pen));
+          glyph.transform =
+              multiplyMatrices(scalingMatrix(horizontal, vertical), multiplyMatrices(offset, pen));
           if (wrap) {
             const float dx = glyph.transform[12] - baseTransform[12];
             const float dy = glyph.transform[13] - baseTransform[13];
@@ -189,10 +190,11 @@ void TextLayoutEngine::place(const TextBox& textBox, const Matrix4& baseTransfor
                 inGlyphUnits(textBox.bottom - textBox.top - textBox.clipBottomInset - dy, vertical),
                 inGlyphUnits(textBox.clipTop - dy, vertical)};
           }
-          pen = multiplyMatrices(
-              translationMatrix(glyph.extraAdvance + glyph.xAdvance * horizontal * glyph.advanceScale,
-                                glyph.yAdvance * vertical * glyph.advanceScale),
-              pen);
+          pen =
+              multiplyMatrices(translationMatrix(glyph.extraAdvance + glyph.xAdvance * horizontal *
+                                                                          glyph.advanceScale,
+                                                 glyph.yAdvance * vertical * glyph.advanceScale),
+                               pen);
         }
       }
     }

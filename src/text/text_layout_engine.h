@@ -36,8 +36,8 @@ struct LayoutGlyph {
   uint32_t clusterIndex = 0;
   CharacterOutlinePtr outline;
   std::shared_ptr<vesk::project::TextTokenFormat> format;
-  float advanceScale = 1.0f;  // raised by justification
-  float extraAdvance = 0.0f;  // the format's tracking in pixels
+  float advanceScale = 1.0f;                                   // raised by justification
+  float extraAdvance = 0.0f;                                   // the format's tracking in pixels
   float xOffset = 0, yOffset = 0, xAdvance = 0, yAdvance = 0;  // pixels
   Matrix4 transform = qvtl::geometry::kIdentityMatrix;
   bool clipped = false;
@@ -54,7 +54,7 @@ struct LayoutRun {
   bool continuesWord = false;  // the rest of the previous run's word: no line starts here
   uint32_t direction = kLeftToRight;
   int32_t level = 0;
-  int32_t index = 0;  // position in the paragraph
+  int32_t index = 0;                // position in the paragraph
   std::vector<LayoutGlyph> glyphs;  // in HarfBuzz's output (visual) order
   std::vector<GlyphCluster> clusters;
   float height = 0;  // largest line height of its glyphs
@@ -67,10 +67,10 @@ struct LayoutRun {
 };
 
 struct LayoutLine {
-  float emptyHeight = 0;  // height of a line without glyphs
+  float emptyHeight = 0;        // height of a line without glyphs
   std::vector<LayoutRun> runs;  // visual order
-  float x = 0;  // horizontal start
-  float y = 0;  // baseline, downwards
+  float x = 0;                  // horizontal start
+  float y = 0;                  // baseline, downwards
   // The width the line is aligned by: trailing white space hangs outside it.
   float width = 0;
   // How many runs of hanging white space come before the line's first counted run: a

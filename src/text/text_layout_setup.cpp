@@ -12,9 +12,9 @@
 namespace vesk::plugin::lib {
 namespace {
 
+using Plugin::Text::ParagraphSettings;
 using vesk::project::FontRecord;
 using vesk::project::TextTokenFormat;
-using Plugin::Text::ParagraphSettings;
 
 // The direction of a text from its first strong character; left to right without one.
 bool isRightToLeft(UnicodeHelper& unicodeData, const std::u32string& codePoints) {
@@ -33,8 +33,8 @@ bool isRightToLeft(UnicodeHelper& unicodeData, const std::u32string& codePoints)
 vesk::project::FormatId newFormatId() {
   const std::array<uint8_t, 16> bytes = platform::systemServices()->newGuid();
   vesk::project::FormatId id;
-  id.data1 = uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 |
-             bytes[3];
+  id.data1 =
+      uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
   id.data2 = static_cast<uint16_t>(bytes[4] << 8 | bytes[5]);
   id.data3 = static_cast<uint16_t>(bytes[6] << 8 | bytes[7]);
   std::copy(bytes.begin() + 8, bytes.end(), id.data4.begin());
@@ -106,14 +106,14 @@ void createTextLayouts(FreeTypeFont& font, const std::vector<std::u16string>& te
     box->wrap = 1;
     box->left = -s.boxWidth * 0.5f;
     box->right = s.boxWidth * 0.5f;
-    box->setText(platform::toUtf8(texts[i]), format,
-                 paragraphAlignment(s.alignment, rightToLeft, mirrorForRightToLeft),
-                 s.paragraphSpacing * usableFontSize(s.fontSize),
-                 s.finalParagraphSpacing * usableFontSize(s.fontSize),
-                 // A share outside 0..1 would shrink glyphs or spaces below nothing.
-                 1.0f - (std::isnan(s.wordSpacingShare)
-                             ? 1.0f
-                             : std::clamp(s.wordSpacingShare, 0.0f, 1.0f)));
+    box->setText(
+        platform::toUtf8(texts[i]), format,
+        paragraphAlignment(s.alignment, rightToLeft, mirrorForRightToLeft),
+        s.paragraphSpacing * usableFontSize(s.fontSize),
+        s.finalParagraphSpacing * usableFontSize(s.fontSize),
+        // A share outside 0..1 would shrink glyphs or spaces below nothing.
+        1.0f -
+            (std::isnan(s.wordSpacingShare) ? 1.0f : std::clamp(s.wordSpacingShare, 0.0f, 1.0f)));
     auto engine = std::make_shared<TextLayoutEngine>(font, box, nullptr, isFirst, startOffset);
     engine->rendererValue = s.rendererValue;
     engine->place(*box, qvtl::geometry::kIdentityMatrix);

@@ -54,8 +54,7 @@ TokenChain buildTokenChain(const std::u32string& codePoints,
 
 std::shared_ptr<TextToken> makeTokenChain(const std::u32string& codePoints) {
   return buildTokenChain(
-             codePoints, [] { return std::make_shared<TextToken>(TextToken::kParagraph); },
-             nullptr)
+             codePoints, [] { return std::make_shared<TextToken>(TextToken::kParagraph); }, nullptr)
       .first;
 }
 

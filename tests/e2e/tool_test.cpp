@@ -342,9 +342,9 @@ TEST(VtplTextTool, PrintsTheLinesRunsAndGlyphsOfALayout) {
                               "", "", VTPL_TEXT_TOOL_PATH);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   // Glyph 16 is DejaVu Sans's hyphen-minus; the alef is a right-to-left run of its own.
-  for (const char* text : {"paragraph 1: left-to-right, alignment 2\n",
-                           ": level 0, word, width 32.66 \"-20\"\n", "      glyph 16  cluster 0  ",
-                           ": level 1, word, width 13.38 \"\u05D0\"\n"}) {
+  for (const char* text :
+       {"paragraph 1: left-to-right, alignment 2\n", ": level 0, word, width 32.66 \"-20\"\n",
+        "      glyph 16  cluster 0  ", ": level 1, word, width 13.38 \"\u05D0\"\n"}) {
     EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
   }
   // The line ends at the box's right edge.
@@ -352,10 +352,11 @@ TEST(VtplTextTool, PrintsTheLinesRunsAndGlyphsOfALayout) {
   const size_t line = run.out.find("  line 1: ");
   ASSERT_NE(line, std::string::npos) << run.out;
   ASSERT_EQ(std::sscanf(run.out.c_str() + line, "  line 1: x %f, baseline %f, width %f", &x,
-                        &baseline, &width), 3);
+                        &baseline, &width),
+            3);
   EXPECT_NEAR(x + width, 100.0f, 0.01f);
-  const ToolRun missing = runTool({"layout", "--font", "NoSuchFont", "a"}, "", "",
-                                  VTPL_TEXT_TOOL_PATH);
+  const ToolRun missing =
+      runTool({"layout", "--font", "NoSuchFont", "a"}, "", "", VTPL_TEXT_TOOL_PATH);
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_NE(missing.err.find("no font \"NoSuchFont\" is installed"), std::string::npos);
   const ToolRun badSize = runTool({"layout", "--size", "-3", "a"}, "", "", VTPL_TEXT_TOOL_PATH);

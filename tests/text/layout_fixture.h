@@ -17,8 +17,8 @@ namespace waveform_test {
 class LayoutFixture : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    font_ = std::make_shared<vesk::plugin::lib::FreeTypeFont>(
-        vesk::project::FontCache::instance(), nullptr, WAVEFORM_UNICODE_DIR);
+    font_ = std::make_shared<vesk::plugin::lib::FreeTypeFont>(vesk::project::FontCache::instance(),
+                                                              nullptr, WAVEFORM_UNICODE_DIR);
   }
   static void TearDownTestSuite() { font_.reset(); }
 
@@ -50,11 +50,11 @@ class LayoutFixture : public testing::Test {
 };
 
 // Ends the test (a failure under CI) when the font is not installed.
-#define REQUIRE_FONT(record, name)                                                   \
-  do {                                                                               \
-    if ((record).filePath.empty()) {                                                 \
+#define REQUIRE_FONT(record, name)                                                             \
+  do {                                                                                         \
+    if ((record).filePath.empty()) {                                                           \
       CI_OR_SKIP("font " << (name) << " is not installed (install it with scripts/setup.sh)"); \
-    }                                                                                \
+    }                                                                                          \
   } while (false)
 
 }  // namespace waveform_test

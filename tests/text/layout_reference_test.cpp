@@ -26,7 +26,7 @@ using vesk::project::FontRecord;
 constexpr float kPixelSize = 20;
 
 struct FontTexts {
-  const char16_t* font;  // a name in the catalogue
+  const char16_t* font;            // a name in the catalogue
   std::vector<const char*> texts;  // UTF-8
 };
 
@@ -121,8 +121,9 @@ std::string referenceGlyphs(const FontRecord& record, const std::u32string& code
   std::string glyphs;
   for (size_t at = output.find('{'); at != std::string::npos; at = output.find('{', at + 1)) {
     long id, cluster, dx, dy, ax, ay;
-    if (std::sscanf(output.c_str() + at, R"({"g":%ld,"cl":%ld,"dx":%ld,"dy":%ld,"ax":%ld,"ay":%ld})",
-                    &id, &cluster, &dx, &dy, &ax, &ay) == 6) {
+    if (std::sscanf(output.c_str() + at,
+                    R"({"g":%ld,"cl":%ld,"dx":%ld,"dy":%ld,"ax":%ld,"ay":%ld})", &id, &cluster, &dx,
+                    &dy, &ax, &ay) == 6) {
       glyphs += glyphText(id, cluster, dx, dy, ax, ay);
     }
   }

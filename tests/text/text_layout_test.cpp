@@ -94,9 +94,9 @@ TEST_F(TextLayout, AlignmentCodesFollowTheTextsDirectionAndMirroring) {
     bool mirror;
     uint32_t code;
   } cases[] = {
-      {u"abc", 0, true, 0},           {u"abc", 3, false, 3},          {u"abc", 9, false, 6},
-      {u"\u05D0", 0, true, 2},        {u"\u05D0", 0, false, 0},       {u"\u05D0", 2, true, 0},
-      {u"\u05D0", 3, false, 5},       {u"12 \u05D0 a", 1, true, 1},  {u"12 a \u05D0", 2, true, 2},
+      {u"abc", 0, true, 0},     {u"abc", 3, false, 3},        {u"abc", 9, false, 6},
+      {u"\u05D0", 0, true, 2},  {u"\u05D0", 0, false, 0},     {u"\u05D0", 2, true, 0},
+      {u"\u05D0", 3, false, 5}, {u"12 \u05D0 a", 1, true, 1}, {u"12 a \u05D0", 2, true, 2},
   };
   for (const auto& c : cases) {
     const auto engine = layout(c.text, dejaVu_, settings(20, 300, c.alignment), c.mirror);
@@ -134,10 +134,12 @@ TEST_F(TextLayout, LinesBreakBetweenWordsWithTheSpaceHangingAtTheEnd) {
       {u"Scope  Scope", word * 0.5f, {U"Scope|  ", U"Scope"}},
       // The space after a right-to-left word at the end of a left-to-right line hangs at the
       // line's end, not inside the right-to-left stretch.
-      {u"Scope \u05D0\u05D1 \u05D2\u05D3", word * 1.75f,
+      {u"Scope \u05D0\u05D1 \u05D2\u05D3",
+       word * 1.75f,
        {U"Scope| |\u05D0\u05D1| ", U"\u05D2\u05D3"}},
       // A word in two scripts is shaped in two runs but is still one word.
-      {u"Scope Scope\u0444\u043E\u0440\u043C\u0430", word * 2.5f,
+      {u"Scope Scope\u0444\u043E\u0440\u043C\u0430",
+       word * 2.5f,
        {U"Scope| ", U"Scope|\u0444\u043E\u0440\u043C\u0430"}},
   };
   for (const auto& c : cases) {
@@ -148,12 +150,14 @@ TEST_F(TextLayout, LinesBreakBetweenWordsWithTheSpaceHangingAtTheEnd) {
     }
     EXPECT_EQ(lines, c.lines) << platform::toUtf8(c.text) << " in " << c.boxWidth;
   }
-  EXPECT_FLOAT_EQ(layout(u"Scope Scope", dejaVu_, settings(20, word * 1.5f))
-                      ->paragraphs[0].lines[0].width, word);
+  EXPECT_FLOAT_EQ(
+      layout(u"Scope Scope", dejaVu_, settings(20, word * 1.5f))->paragraphs[0].lines[0].width,
+      word);
 }
 
 TEST_F(TextLayout, RightToLeftRunsAreReversedOnTheirLine) {
-  const auto engine = layout(u"abc \u05D0\u05D1\u05D2 \u05D3\u05D4 xyz", dejaVu_, settings(20, 1e6f));
+  const auto engine =
+      layout(u"abc \u05D0\u05D1\u05D2 \u05D3\u05D4 xyz", dejaVu_, settings(20, 1e6f));
   const LayoutLine& line = engine->paragraphs[0].lines[0];
   EXPECT_EQ(visualRuns(line), U"abc| |\u05D3\u05D4| |\u05D0\u05D1\u05D2| |xyz");
   // Inside a right-to-left run HarfBuzz gives the glyphs in visual order: the last letter first.
@@ -180,32 +184,32 @@ TEST_F(TextLayout, EveryAlignmentKeepsTheWordsInsideTheBox) {
       u"\u05D4\u05EA\u05DE\u05D5\u05E0\u05D4 \u05DB\u05D5\u05DC\u05D4 \u05DE-20, "
       u"\u05D5\u05D2\u05DD \u05D0\u05EA \u05D4\u05E6\u05D1\u05E2\u05D9\u05DD \u05E9\u05DC\u05D4."};
   for (const auto& text : texts)
-  for (const float boxWidth : {90.0f, 200.0f, 420.0f}) {
-    for (uint32_t alignment = 0; alignment <= 4; ++alignment) {
-      SCOPED_TRACE(platform::toUtf8(text.substr(0, 3)) + " in box " + std::to_string(boxWidth) +
-                   ", alignment " + std::to_string(alignment));
-      const auto engine = layout(text, dejaVu_, settings(16, boxWidth, alignment));
-      const auto& lines = engine->paragraphs[0].lines;
-      ASSERT_GT(lines.size(), 1u);
-      for (size_t l = 0; l < lines.size(); ++l) {
-        const auto [left, right] = wordExtent(lines[l]);
-        const bool overlong = right - left > boxWidth;
-        if (!overlong) {
-          EXPECT_GE(left, -0.01f);
-          EXPECT_LE(right, boxWidth + 0.01f);
-        }
-        const bool last = l + 1 == lines.size();
-        // Justification widens the spaces between words; a line of one word keeps its width.
-        const bool betweenWords = visualRuns(lines[l]).find(U"| |") != std::u32string::npos;
-        if (alignment == 2 || (alignment >= 3 && (!last || alignment == 4) && betweenWords)) {
-          EXPECT_NEAR(right, boxWidth, 0.5f) << "line " << l;
-        }
-        if (alignment == 1 && !overlong) {
-          EXPECT_NEAR(left, boxWidth - right, 0.5f) << "line " << l;
+    for (const float boxWidth : {90.0f, 200.0f, 420.0f}) {
+      for (uint32_t alignment = 0; alignment <= 4; ++alignment) {
+        SCOPED_TRACE(platform::toUtf8(text.substr(0, 3)) + " in box " + std::to_string(boxWidth) +
+                     ", alignment " + std::to_string(alignment));
+        const auto engine = layout(text, dejaVu_, settings(16, boxWidth, alignment));
+        const auto& lines = engine->paragraphs[0].lines;
+        ASSERT_GT(lines.size(), 1u);
+        for (size_t l = 0; l < lines.size(); ++l) {
+          const auto [left, right] = wordExtent(lines[l]);
+          const bool overlong = right - left > boxWidth;
+          if (!overlong) {
+            EXPECT_GE(left, -0.01f);
+            EXPECT_LE(right, boxWidth + 0.01f);
+          }
+          const bool last = l + 1 == lines.size();
+          // Justification widens the spaces between words; a line of one word keeps its width.
+          const bool betweenWords = visualRuns(lines[l]).find(U"| |") != std::u32string::npos;
+          if (alignment == 2 || (alignment >= 3 && (!last || alignment == 4) && betweenWords)) {
+            EXPECT_NEAR(right, boxWidth, 0.5f) << "line " << l;
+          }
+          if (alignment == 1 && !overlong) {
+            EXPECT_NEAR(left, boxWidth - right, 0.5f) << "line " << l;
+          }
         }
       }
     }
-  }
 }
 
 TEST_F(TextLayout, AWordWiderThanTheBoxIsSplitWhereItFits) {
@@ -336,7 +340,8 @@ TEST_F(TextLayout, UntrustedTextsAndFontsGiveALayout) {
       std::u16string(100000, u'\u6C34'),
       u"a" + std::u16string(100000, u'\u0301'),
       std::u16string(100000, u'\xD800'),
-      u"\xDC00\xD800" u"12\xDBFF",
+      u"\xDC00\xD800"
+      u"12\xDBFF",
   };
   for (const std::u16string& text : texts) {
     const auto engine = layout(text, dejaVu_, settings(20, 300));

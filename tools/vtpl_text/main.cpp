@@ -159,7 +159,7 @@ std::optional<float> pixels(const std::string& text) {
     size_t used = 0;
     const float value = std::stof(text, &used);
     return used == text.size() && value > 0 && value < 1e6f ? std::optional<float>(value)
-                                                             : std::nullopt;
+                                                            : std::nullopt;
   } catch (const std::exception&) {
     return std::nullopt;
   }
@@ -183,8 +183,7 @@ int main(int argc, char** argv) {
       direction = argument == "--ltr" ? 1 : -1;
     } else if (command == "layout" && argument == "--font" && hasValue) {
       layout.fontName = platform::toUtf16(argv[++i]);
-    } else if (command == "layout" && (argument == "--size" || argument == "--width") &&
-               hasValue) {
+    } else if (command == "layout" && (argument == "--size" || argument == "--width") && hasValue) {
       const std::optional<float> value = pixels(argv[++i]);
       if (!value) {
         return usage("--size and --width take a positive number of pixels");
