@@ -1,8 +1,11 @@
 #include "command_line.h"
 
 #include <cerrno>
+#include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
+#include <sstream>
 
 namespace vtpl::host {
 namespace {
@@ -49,6 +52,26 @@ int32_t parseSide(const std::string& digits, const std::string& size) {
                      std::to_string(kLargestControlSide) + ", not '" + size + "'");
   }
   return static_cast<int32_t>(value);
+}
+
+// Every parameter value reaches the effect as a 32-bit float or integer, so a number of a --set
+// value beyond a float's range (1e39, or 1e400 that a double cannot hold either) would arrive as
+// infinity: it is refused here rather than sent.
+void checkNumbersFitAFloat(const std::string& setting, const std::string& value) {
+  std::stringstream parts(value);
+  std::string part;
+  while (std::getline(parts, part, ',')) {
+    char* end = nullptr;
+    errno = 0;
+    const double number = std::strtod(part.c_str(), &end);
+    const bool parsed = end != part.c_str() &&
+                        part.find_first_not_of(" \t", end - part.c_str()) == std::string::npos;
+    const bool overflowed = errno == ERANGE && std::isinf(number);
+    if (parsed && (overflowed || (std::isfinite(number) && std::fabs(number) > FLT_MAX))) {
+      throw UsageError("--set " + setting + ": '" + part +
+                       "' is beyond the range of a 32-bit float (about 3.4e38)");
+    }
+  }
 }
 
 void parseControlSize(const std::string& size, CommandLine& line) {
@@ -115,6 +138,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       if (equals == std::string::npos || equals == 0) {
         throw UsageError("--set takes id=value, not '" + setting + "'");
       }
+      checkNumbersFitAFloat(setting, setting.substr(equals + 1));
       line.settings.emplace_back(setting.substr(0, equals), setting.substr(equals + 1));
     } else if (argument.rfind("-", 0) == 0) {
       throw UsageError("unknown option '" + argument + "'");

@@ -3,8 +3,10 @@
 #include <png.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "host_error.h"
 
@@ -32,6 +34,18 @@ File openFile(const std::filesystem::path& path, const char* mode, const char* w
 
 void pngWarning(png_structp, png_const_charp) {}
 
+// Why a picture of this size is not read, or "" when it may be: the header is checked before
+// anything is allocated, so that a few bytes claiming a huge picture cannot exhaust memory.
+std::string sizeRefusal(png_uint_32 width, png_uint_32 height) {
+  if (width > kLargestPictureSide || height > kLargestPictureSide) {
+    return "a side is above " + std::to_string(kLargestPictureSide) + " pixels";
+  }
+  if (static_cast<uint64_t>(width) * height > kLargestPicturePixels) {
+    return "more than " + std::to_string(kLargestPicturePixels) + " pixels in all";
+  }
+  return "";
+}
+
 }  // namespace
 
 Image readPng(const std::filesystem::path& path) {
@@ -49,6 +63,13 @@ Image readPng(const std::filesystem::path& path) {
   }
   png_init_io(png, file.get());
   png_read_info(png, info);
+  const png_uint_32 width = png_get_image_width(png, info);
+  const png_uint_32 height = png_get_image_height(png, info);
+  if (const std::string refusal = sizeRefusal(width, height); !refusal.empty()) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    throw HostError("'" + path.string() + "' is too large a picture (" + std::to_string(width) +
+                    " x " + std::to_string(height) + "): " + refusal);
+  }
   const int depth = png_get_bit_depth(png, info) == 16 ? 16 : 8;
   png_set_expand(png);
   png_set_gray_to_rgb(png);

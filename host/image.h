@@ -3,6 +3,7 @@
 #ifndef VTPL_HOST_IMAGE_H
 #define VTPL_HOST_IMAGE_H
 
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
@@ -18,7 +19,14 @@ struct Image {
   const float* pixel(int x, int y) const { return &rgba[4 * (static_cast<size_t>(y) * width + x)]; }
 };
 
-// Any PNG: palette, grey and missing alpha are expanded to RGBA. Throws HostError naming the file.
+// The largest picture readPng reads: no side above 65,536 pixels and at most 2^28 pixels in all
+// (16384 x 16384), whose float RGBA takes 4 GiB. Larger pictures are refused before anything is
+// allocated for them.
+constexpr uint32_t kLargestPictureSide = 65536;
+constexpr uint64_t kLargestPicturePixels = uint64_t{1} << 28;
+
+// Any PNG: palette, grey and missing alpha are expanded to RGBA. Throws HostError naming the file,
+// also for a picture above the largest size.
 Image readPng(const std::filesystem::path& path);
 // Writes 8- or 16-bit RGBA as the image's depth says. Throws HostError naming the file.
 void writePng(const std::filesystem::path& path, const Image& image);

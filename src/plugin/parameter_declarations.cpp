@@ -1,8 +1,10 @@
 #include "plugin/parameter_declarations.h"
 
+#include <array>
 #include <vector>
 
 #include "plugin/parameter_ids.h"
+#include "plugin/parameter_ranges.h"
 #include "scope/parameter_choices.h"
 
 namespace plugin::Scopes {
@@ -19,7 +21,6 @@ constexpr char16_t kEmpty[] = u"";
 // The control's aspect is 5/3 as a float, widened to the double the host takes.
 constexpr double kControlAspect = static_cast<double>(5.0f / 3.0f);
 constexpr uint8_t kAngleOption = 1;
-constexpr float kBackgroundGrey = 47.0f / 255.0f;
 
 void beginGroup(const HostCalls& host, const char16_t* label) {
   host.declare(&HostEffectRecord::beginGroup, label);
@@ -36,15 +37,16 @@ void defineBool(const HostCalls& host, const char16_t* label, const char* paramI
 }
 
 void definePoint(const HostCalls& host, const char16_t* label, const char* paramId, uint32_t flags,
-                 float x, float y) {
-  host.declare(&HostEffectRecord::definePoint, label, paramId, flags, x, y);
+                 const std::array<float, 2>& defaultPoint) {
+  host.declare(&HostEffectRecord::definePoint, label, paramId, flags, defaultPoint[0],
+               defaultPoint[1]);
 }
 
 void defineFloat(const HostCalls& host, const char16_t* label, const char* paramId, uint32_t flags,
-                 float min, float max, float defaultValue) {
+                 const FloatRange& range) {
   constexpr int32_t kDecimals = 2;
-  host.declare(&HostEffectRecord::defineFloat, label, kEmpty, paramId, flags, min, max,
-               defaultValue, kDecimals);
+  host.declare(&HostEffectRecord::defineFloat, label, kEmpty, paramId, flags, range.min, range.max,
+               range.defaultValue, kDecimals);
 }
 
 template <typename Items>
@@ -67,8 +69,8 @@ void declareControl(const HostCalls& host) {
 
 void declareClip(const HostCalls& host) {
   beginGroup(host, u"Clip");
-  definePoint(host, u"Start", id::kClipStartPos, 0x1, -640.0f, -360.0f);
-  definePoint(host, u"End", id::kClipEndPos, 0x1, 640.0f, 360.0f);
+  definePoint(host, u"Start", id::kClipStartPos, 0x1, kClipStartDefault);
+  definePoint(host, u"End", id::kClipEndPos, 0x1, kClipEndDefault);
   endGroup(host);
 }
 
@@ -99,17 +101,18 @@ void declareRenderToLayer(const HostCalls& host) {
   beginGroup(host, u"Render to Layer");
   defineChoice(host, u"Blend", id::kBlendType, 0x0, kBlendTypeChoices, 0);
   beginGroup(host, u"Position");
-  definePoint(host, u"Top-Left", id::kScopePositionTL, 0x3, -640.0f, 360.0f);
-  definePoint(host, u"Bottom-Right", id::kScopePositionBR, 0x3, 640.0f, -360.0f);
+  definePoint(host, u"Top-Left", id::kScopePositionTL, 0x3, kScopePositionTLDefault);
+  definePoint(host, u"Bottom-Right", id::kScopePositionBR, 0x3, kScopePositionBRDefault);
   endGroup(host);
   defineBool(host, u"Guidelines", id::kRenderToLayerShowGuidelines, 0x3, false);
   defineBool(host, u"Standard Color Bars", id::kRenderToLayerShowStandardColorBars, 0x3, false);
   defineBool(host, u"IRE Labels", id::kRenderToLayerShowsAxisLabel, 0x3, false);
-  defineFloat(host, u"Label Scale", id::kRenderToLayerLabelScale, 0x2, 1.0f, 10.0f, 2.0f);
+  defineFloat(host, u"Label Scale", id::kRenderToLayerLabelScale, 0x2, kLabelScaleRange);
   host.declare(&HostEffectRecord::defineColor, u"Background Color",
-               id::kRenderToLayerBackgroundColor, 0x3, kBackgroundGrey, kBackgroundGrey,
-               kBackgroundGrey);
-  defineFloat(host, u"Background Alpha", id::kRenderToLayerBackgroundAlpha, 0x3, 0.0f, 1.0f, 0.0f);
+               id::kRenderToLayerBackgroundColor, 0x3, kColourComponentRange.defaultValue,
+               kColourComponentRange.defaultValue, kColourComponentRange.defaultValue);
+  defineFloat(host, u"Background Alpha", id::kRenderToLayerBackgroundAlpha, 0x3,
+              kBackgroundAlphaRange);
   endGroup(host);
 }
 
@@ -132,9 +135,10 @@ void declareParameters(const HostCalls& host) {
   beginGroup(host, u"Controls");
   defineChoice(host, u"Mode", id::kWaveformMode, 0x100, kWaveformModeChoices, 0);
   host.declare(&HostEffectRecord::defineAngle, u"Direction", id::kWaveformDirection, 0x101,
-               kAngleOption, 0.0f);
+               kAngleOption, kDirectionDefault);
   host.declare(&HostEffectRecord::defineSlider, u"Brightness", kEmpty, id::kWaveformBrightness,
-               0x101, 0.1f, 10.0f, 0.1f, 2.0f, 1.0f, int32_t{2});
+               0x101, kBrightnessRange.min, kBrightnessRange.max, kBrightnessRange.min,
+               kBrightnessSliderMax, kBrightnessRange.defaultValue, int32_t{2});
   declareClip(host);
   declareComparison(host);
   declareOptions(host);

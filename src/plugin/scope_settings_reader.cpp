@@ -1,6 +1,10 @@
 #include "plugin/scope_settings_reader.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "plugin/parameter_ids.h"
+#include "plugin/parameter_ranges.h"
 
 namespace plugin::Scopes {
 namespace {
@@ -10,14 +14,36 @@ using vtpl::HostEffectRecord;
 
 constexpr int32_t kLayoutTime = 0;
 
-float readFloat(const HostCalls& host, const char* id, int32_t time) {
-  return host.call(&HostEffectRecord::getFloat, id, time);
+// A host may answer any float, whatever was declared. The passes divide by these values and
+// convert them to integers, so what they get is always a number inside the declared range: NaN
+// becomes the default, anything else outside the range its nearest end.
+float withinRange(float value, const FloatRange& range) {
+  return std::isnan(value) ? range.defaultValue : std::clamp(value, range.min, range.max);
 }
 
-FramePoint readPoint(const HostCalls& host, const char* id, int32_t time) {
+// Angles and points have no range to clamp to: a value that is not finite becomes the default.
+float finiteOr(float value, float defaultValue) {
+  return std::isfinite(value) ? value : defaultValue;
+}
+
+float readFloat(const HostCalls& host, const char* id, int32_t time, const FloatRange& range) {
+  return withinRange(host.call(&HostEffectRecord::getFloat, id, time), range);
+}
+
+FramePoint readPoint(const HostCalls& host, const char* id, int32_t time,
+                     const FramePoint& defaultPoint) {
   FramePoint point{};
   host.call(&HostEffectRecord::getPoint, id, time, &point[0], &point[1]);
-  return point;
+  return {finiteOr(point[0], defaultPoint[0]), finiteOr(point[1], defaultPoint[1])};
+}
+
+std::array<float, 3> readColour(const HostCalls& host, const char* id, int32_t time) {
+  std::array<float, 3> colour{};
+  host.call(&HostEffectRecord::getColor, id, time, &colour[0], &colour[1], &colour[2]);
+  for (float& component : colour) {
+    component = withinRange(component, kColourComponentRange);
+  }
+  return colour;
 }
 
 }  // namespace
@@ -40,13 +66,13 @@ ComparisonSettings readComparisonSettings(const HostCalls& host, int32_t time) {
 AnalysisSettings readAnalysisSettings(const HostCalls& host, int32_t time) {
   AnalysisSettings settings;
   settings.mode = readInt(host, ParamId::kWaveformMode, time);
-  settings.directionDegrees =
-      host.call(&HostEffectRecord::getAngle, ParamId::kWaveformDirection, time);
+  settings.directionDegrees = finiteOr(
+      host.call(&HostEffectRecord::getAngle, ParamId::kWaveformDirection, time), kDirectionDefault);
   settings.downsample = readInt(host, ParamId::kAnalysisDownsample, time);
   settings.colorSpace = readInt(host, ParamId::kColorSpace, time);
-  settings.brightness = readFloat(host, ParamId::kWaveformBrightness, time);
-  settings.clipStart = readPoint(host, ParamId::kClipStartPos, time);
-  settings.clipEnd = readPoint(host, ParamId::kClipEndPos, time);
+  settings.brightness = readFloat(host, ParamId::kWaveformBrightness, time, kBrightnessRange);
+  settings.clipStart = readPoint(host, ParamId::kClipStartPos, time, kClipStartDefault);
+  settings.clipEnd = readPoint(host, ParamId::kClipEndPos, time, kClipEndDefault);
   return settings;
 }
 
@@ -66,16 +92,15 @@ int32_t readBlendType(const HostCalls& host, int32_t time) {
 RenderToLayerSettings readRenderToLayerSettings(const HostCalls& host, int32_t time) {
   RenderToLayerSettings settings;
   settings.blend = readBlendType(host, time);
-  settings.topLeft = readPoint(host, ParamId::kScopePositionTL, time);
-  settings.bottomRight = readPoint(host, ParamId::kScopePositionBR, time);
+  settings.topLeft = readPoint(host, ParamId::kScopePositionTL, time, kScopePositionTLDefault);
+  settings.bottomRight = readPoint(host, ParamId::kScopePositionBR, time, kScopePositionBRDefault);
   settings.showGuidelines = readBool(host, ParamId::kRenderToLayerShowGuidelines, time);
   settings.showAxisLabels = readBool(host, ParamId::kRenderToLayerShowsAxisLabel, time);
   settings.showColourBars = readBool(host, ParamId::kRenderToLayerShowStandardColorBars, time);
-  settings.labelScale = readFloat(host, ParamId::kRenderToLayerLabelScale, time);
-  auto& [red, green, blue] = settings.backgroundColour;
-  host.call(&HostEffectRecord::getColor, ParamId::kRenderToLayerBackgroundColor, time, &red, &green,
-            &blue);
-  settings.backgroundAlpha = readFloat(host, ParamId::kRenderToLayerBackgroundAlpha, time);
+  settings.labelScale = readFloat(host, ParamId::kRenderToLayerLabelScale, time, kLabelScaleRange);
+  settings.backgroundColour = readColour(host, ParamId::kRenderToLayerBackgroundColor, time);
+  settings.backgroundAlpha =
+      readFloat(host, ParamId::kRenderToLayerBackgroundAlpha, time, kBackgroundAlphaRange);
   return settings;
 }
 

@@ -82,5 +82,26 @@ TEST(CommandLine, UsageNamesTheCommandsAndOptions) {
   }
 }
 
+// Values reach the effect as 32-bit floats: a number beyond a float's range is a usage error that
+// names it, while the largest float and text values pass to the parameters.
+TEST(CommandLine, RefusesSetNumbersBeyondAFloat) {
+  for (const char* setting : {"waveformDirection=1e39", "clipStartPos=0,-3.5e38",
+                              "waveformBrightness= 1e400", "scopePositionTL=1e39 ,0"}) {
+    try {
+      parseCommandLine({"info", "--set", setting});
+      ADD_FAILURE() << setting << " was accepted";
+    } catch (const UsageError& error) {
+      EXPECT_NE(std::string(error.what()).find("is beyond the range of a 32-bit float"),
+                std::string::npos)
+          << error.what();
+      EXPECT_NE(std::string(error.what()).find(setting), std::string::npos) << error.what();
+    }
+  }
+  for (const char* setting :
+       {"waveformDirection=3.4e38", "clipStartPos=-3.4e38,1e-50", "blendType=Screen", "x=inf"}) {
+    EXPECT_NO_THROW(parseCommandLine({"info", "--set", setting})) << setting;
+  }
+}
+
 }  // namespace
 }  // namespace vtpl::host
