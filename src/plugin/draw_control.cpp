@@ -8,6 +8,7 @@
 #include "plugin/comparison_layer.h"
 #include "plugin/instance_lifecycle.h"
 #include "plugin/parameter_ids.h"
+#include "plugin/parameter_ranges.h"
 #include "plugin/scope_settings_reader.h"
 #include "plugin/scopes_effect_data.h"
 #include "plugin/waveform_results.h"
@@ -92,13 +93,15 @@ ScopeDrawing controlScopeDrawing(const HostCalls& host, const vtpl::HostControlR
   const auto flag = [&host](const char* id) { return readBool(host, id, kDisplayTime); };
   ScopeDrawing drawing;
   drawing.composition = readCompositionSettings(host);
-  drawing.background = {static_cast<float>(control.backgroundRed),
-                        static_cast<float>(control.backgroundGreen),
-                        static_cast<float>(control.backgroundBlue), 1.0f};
+  // The record's numbers are the host's: kept inside their ranges like every parameter.
+  drawing.background = {withinRange(control.backgroundRed, kColourComponentRange),
+                        withinRange(control.backgroundGreen, kColourComponentRange),
+                        withinRange(control.backgroundBlue, kColourComponentRange), 1.0f};
   drawing.showGuidelines = flag(ParamId::kShowGuidelines);
   drawing.showColourBars = flag(ParamId::kShowStandardColorBars);
-  drawing.labels = {flag(ParamId::kShowsAxisLabel), static_cast<float>(control.labelScaleX),
-                    static_cast<float>(control.labelScaleY), true};
+  drawing.labels = {flag(ParamId::kShowsAxisLabel),
+                    withinRange(control.labelScaleX, kInterfaceScaleRange),
+                    withinRange(control.labelScaleY, kInterfaceScaleRange), true};
   drawing.width = static_cast<float>(control.width);
   drawing.height = static_cast<float>(control.height);
   drawing.fillPanel = true;

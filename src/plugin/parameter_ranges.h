@@ -3,7 +3,9 @@
 #ifndef WAVEFORM_PLUGIN_PARAMETER_RANGES_H
 #define WAVEFORM_PLUGIN_PARAMETER_RANGES_H
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace plugin::Scopes {
 
@@ -21,6 +23,18 @@ inline constexpr FloatRange kLabelScaleRange = {1.0f, 10.0f, 2.0f};
 inline constexpr FloatRange kBackgroundAlphaRange = {0.0f, 1.0f, 0.0f};
 // Colour components, as the host's colour parameters hold them; the background's default grey.
 inline constexpr FloatRange kColourComponentRange = {0.0f, 1.0f, 47.0f / 255.0f};
+
+// The interface's text scale a control record carries (2 on a high-density screen).
+inline constexpr FloatRange kInterfaceScaleRange = {0.25f, 10.0f, 1.0f};
+
+// A host may answer any number, whatever was declared. The passes divide by these values and
+// convert them to integers, so what they get is always a number inside its range: NaN becomes
+// the default, anything else outside the range its nearest end.
+inline float withinRange(double value, const FloatRange& range) {
+  return std::isnan(value)
+             ? range.defaultValue
+             : static_cast<float>(std::clamp(value, double{range.min}, double{range.max}));
+}
 
 // Angles and points have no range, only defaults.
 inline constexpr float kDirectionDefault = 0.0f;

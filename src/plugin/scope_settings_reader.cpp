@@ -14,13 +14,6 @@ using vtpl::HostEffectRecord;
 
 constexpr int32_t kLayoutTime = 0;
 
-// A host may answer any float, whatever was declared. The passes divide by these values and
-// convert them to integers, so what they get is always a number inside the declared range: NaN
-// becomes the default, anything else outside the range its nearest end.
-float withinRange(float value, const FloatRange& range) {
-  return std::isnan(value) ? range.defaultValue : std::clamp(value, range.min, range.max);
-}
-
 // Angles and points have no range to clamp to: a value that is not finite becomes the default.
 float finiteOr(float value, float defaultValue) {
   return std::isfinite(value) ? value : defaultValue;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -67,12 +68,11 @@ TEST(Render, LayerReachesTheOutputUnchanged) {
     int32_t blend;
   };
   const Case cases[] = {
-      {19, 11, 8, false, false, -1, 0},     {19, 11, 8, false, true, -1, 0},
-      {19, 11, 16, false, true, -1, 0},     {1280, 720, 16, false, false, -1, 0},
-      {1281, 721, 16, false, true, -1, 0},  {1280, 720, 8, true, false, -1, 0},
-      {1281, 721, 8, false, false, -1, 0},
-      {19, 11, 8, false, false, 0, 0},      {19, 11, 8, false, false, 90, 0},
-      {1280, 720, 16, false, false, -1, 1},
+      {19, 11, 8, false, false, -1, 0},    {19, 11, 8, false, true, -1, 0},
+      {19, 11, 16, false, true, -1, 0},    {1280, 720, 16, false, false, -1, 0},
+      {1281, 721, 16, false, true, -1, 0}, {1280, 720, 8, true, false, -1, 0},
+      {1281, 721, 8, false, false, -1, 0}, {19, 11, 8, false, false, 0, 0},
+      {19, 11, 8, false, false, 90, 0},    {1280, 720, 16, false, false, -1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " bit depth " << c.bitDepth
@@ -135,6 +135,35 @@ TEST(ControlPicture, HasTheControlsSize) {
     EXPECT_EQ(picture.rgba.size(), 4u * width * shownHeight);
   }
   host->detachControl();
+}
+
+// A control record's numbers outside their ranges (a label scale that would divide by zero, a
+// panel colour that is no colour) draw as the nearest valid ones.
+TEST(ControlPicture, OutOfRangeRecordNumbersDrawAsTheNearestValidOnes) {
+  auto host = openHost(glSettings());
+  host->attachControl();
+  host->renderFrame(vtpl::host::colourBarTestFrame(36, 24));
+  const auto pictureWith = [&](double labelScale, double red) {
+    ControlOptions options = sized(80, 60);
+    options.labelScale = labelScale;
+    options.background[0] = red;
+    EXPECT_EQ(host->drawControl(options), 1);
+    return host->controlPicture().rgba;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double labelScale, red, validScale, validRed;
+  } cases[] = {
+      {0, -1, 0.25, 0},
+      {nan, nan, 1, 47.0 / 255},
+      {-inf, inf, 0.25, 1},
+      {1e9, 7, 10, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(pictureWith(c.labelScale, c.red) == pictureWith(c.validScale, c.validRed))
+        << c.labelScale << ", " << c.red;
+  }
 }
 
 // The rows (top first) of a picture column whose `channel` is lit.
