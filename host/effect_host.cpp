@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 
 #include "host_callbacks.h"
 #include "host_error.h"
@@ -215,6 +216,15 @@ Image EffectHost::renderFrame(const Image& layer, bool asFloat, const FrameOptio
   HostTexture source{};
   HostTexture destination{};
   renderThread_->run([&] {
+    // A picture the GL cannot hold in one texture is refused before anything is allocated: an
+    // allocation past the GL's limit fails, and the frame would come out empty.
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    if (layer.width > largest || layer.height > largest) {
+      throw HostError("a picture of " + std::to_string(layer.width) + " x " +
+                      std::to_string(layer.height) + " is larger than this GL's largest texture (" +
+                      std::to_string(largest) + " pixels a side)");
+    }
     source = uploadLayer(layer, floatStorage, settings_.padTextures);
     destination =
         allocateLayerTexture(source.width, source.height, floatStorage, settings_.padTextures);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gl_thread.h"
+#include "host_error.h"
 #include "image.h"
 #include "layer_textures.h"
 #include "test_frame.h"
@@ -114,6 +115,26 @@ ControlOptions sized(int32_t width, int32_t height) {
   options.width = width;
   options.height = height;
   return options;
+}
+
+// A picture wider or taller than the GL's largest texture is refused with the reason, before
+// the effect sees a frame; the host renders the next picture as usual.
+TEST(RenderPicture, PicturesBeyondTheLargestTextureAreRefused) {
+  auto host = openHost(glSettings());
+  const int callbacks = host->callbackCount();
+  // Past any GL's largest texture (16,384 on Mesa's software renderer, 32,768 on most GPUs).
+  for (const auto& [width, height] : {std::pair{70000, 1}, std::pair{1, 70000}}) {
+    try {
+      host->renderFrame(greyPicture(width, height));
+      ADD_FAILURE() << width << " x " << height << " was rendered";
+    } catch (const vtpl::host::HostError& error) {
+      EXPECT_NE(std::string(error.what()).find("is larger than this GL's largest texture"),
+                std::string::npos)
+          << error.what();
+    }
+  }
+  EXPECT_EQ(host->callbackCount(), callbacks) << "the effect was called";
+  EXPECT_EQ(host->renderFrame(greyPicture(16, 8)).width, 16);
 }
 
 // A drawing of no size is still sent to the effect but has no picture to read back.
