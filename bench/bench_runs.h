@@ -1,5 +1,5 @@
-// What the timing programs share: the median of repeated timings, and the --runs N option of the
-// programs that take no other.
+// What the timing programs share: the median of repeated timings, the --runs N option of the
+// programs that take no other, and long texts made of short pieces.
 #ifndef WAVEFORM_BENCH_BENCH_RUNS_H
 #define WAVEFORM_BENCH_BENCH_RUNS_H
 
@@ -28,6 +28,17 @@ inline int runsOption(int argc, char** argv, int runs, const char* program) {
     }
   }
   return runs;
+}
+
+// `pieces` repeated in turn and cut at `length` units.
+template <typename Text, size_t count>
+Text cycledText(const Text (&pieces)[count], size_t length) {
+  Text text;
+  for (size_t i = 0; text.size() < length; ++i) {
+    text += pieces[i % count];
+  }
+  text.resize(length);
+  return text;
 }
 
 }  // namespace waveform_bench

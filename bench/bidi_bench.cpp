@@ -27,12 +27,7 @@ std::u32string mixedParagraph(size_t length) {
                                    U"[level 2] ",
                                    U"\u0661\u0662\u0663, ",
                                    U"- 7% "};
-  std::u32string text;
-  for (size_t i = 0; text.size() < length; ++i) {
-    text += pieces[i % (sizeof pieces / sizeof pieces[0])];
-  }
-  text.resize(length);
-  return text;
+  return waveform_bench::cycledText(pieces, length);
 }
 
 }  // namespace

@@ -53,12 +53,7 @@ std::u16string mixedParagraph(size_t length) {
       u"[\u05D0\u05D1\u05D2 123] ",
       u"\u0627\u0644\u0646\u0635 \u0627\u0644\u0639\u0631\u0628\u064A ",
       u"{AVAWAY 45.6%} "};
-  std::u16string text;
-  for (size_t i = 0; text.size() < length; ++i) {
-    text += pieces[i % (sizeof pieces / sizeof pieces[0])];
-  }
-  text.resize(length);
-  return text;
+  return waveform_bench::cycledText(pieces, length);
 }
 
 Plugin::Text::ParagraphSettings labelSettings(float boxWidth) {

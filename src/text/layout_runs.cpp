@@ -8,13 +8,17 @@ namespace {
 using vesk::project::TextToken;
 using vesk::project::TextTokenFormat;
 
+// The token whose format sets a run starting at `token`: a paragraph token passes it on to
+// its first character.
+const TextToken& formatSource(const TextToken& token) {
+  return token.kind == TextToken::kParagraph && token.next &&
+                 token.next->kind == TextToken::kCharacter
+             ? *token.next
+             : token;
+}
+
 const TextTokenFormat* formatOf(const TextToken& token) {
-  const TextToken* source = &token;
-  if (token.kind == TextToken::kParagraph && token.next &&
-      token.next->kind == TextToken::kCharacter) {
-    source = token.next.get();
-  }
-  return source->format.lock().get();
+  return formatSource(token).format.lock().get();
 }
 
 // Whether two formats need runs of their own: another font or size, or another baseline.
@@ -32,15 +36,7 @@ bool fontDiffers(const TextTokenFormat* a, const TextTokenFormat* b) {
 }  // namespace
 
 std::shared_ptr<TextTokenFormat> runFormat(const LayoutRun& run) {
-  if (!run.start) {
-    return nullptr;
-  }
-  const TextToken* source = run.start.get();
-  if (source->kind == TextToken::kParagraph && source->next &&
-      source->next->kind == TextToken::kCharacter) {
-    source = source->next.get();
-  }
-  return source->format.lock();
+  return run.start ? formatSource(*run.start).format.lock() : nullptr;
 }
 
 std::vector<LayoutParagraph> paragraphsOf(UnicodeHelper& unicodeData,

@@ -158,19 +158,22 @@ void fillLines(LayoutParagraph& paragraph, float firstLineWidth, float lineWidth
     return !runs[r].isWhitespace &&
            (!runs[r].continuesWord || isBreakPoint(runs[r].start->codePoint));
   };
+  // What must fit for a line to take run r: the run and the parts of its word up to the next
+  // point where a line may start.
+  std::vector<float> widths(runs.size());
+  std::vector<float> untilBreak(runs.size());
+  for (size_t r = runs.size(); r-- > 0;) {
+    widths[r] = runs[r].width();
+    const bool joined = r + 1 < runs.size() && !runs[r + 1].isWhitespace && !mayStartLine(r + 1);
+    untilBreak[r] = widths[r] + (joined ? untilBreak[r + 1] : 0.0f);
+  }
   for (size_t r = 0; r < runs.size(); ++r) {
     const LayoutRun& run = runs[r];
     Filling* line = &fillings.back();
-    const float width = run.width();
-    // The word up to the next point where a line may start must fit.
-    float wordWidth = width;
-    for (size_t next = r + 1; next < runs.size() && !runs[next].isWhitespace && !mayStartLine(next);
-         ++next) {
-      wordWidth += runs[next].width();
-    }
+    const float width = widths[r];
     // A word wider than what is left starts a new line, unless the line holds no word yet: an
     // over-long word overflows its own line rather than leave an empty one behind.
-    if (mayStartLine(r) && line->hasWord && line->width + wordWidth > available) {
+    if (mayStartLine(r) && line->hasWord && line->width + untilBreak[r] > available) {
       fillings.emplace_back();
       line = &fillings.back();
       available = lineWidthAfterFirst;

@@ -58,9 +58,12 @@ void RunShaper::shape(LayoutRun& run) {
     if (!outline) {
       continue;
     }
+    // HarfBuzz gives a cluster's glyphs one after another: the last cluster is almost always it.
     auto cluster =
-        std::find_if(run.clusters.begin(), run.clusters.end(),
-                     [&](const GlyphCluster& c) { return c.cluster == shaped.info.cluster; });
+        !run.clusters.empty() && run.clusters.back().cluster == shaped.info.cluster
+            ? run.clusters.end() - 1
+            : std::find_if(run.clusters.begin(), run.clusters.end(),
+                           [&](const GlyphCluster& c) { return c.cluster == shaped.info.cluster; });
     if (cluster == run.clusters.end()) {
       run.clusters.push_back({shaped.info.cluster, {}, {}});
       cluster = run.clusters.end() - 1;
