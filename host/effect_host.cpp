@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <stdexcept>
@@ -103,22 +104,42 @@ void EffectHost::close() noexcept {
 }
 
 int32_t EffectHost::send(int32_t message) {
-  return sendWithDetail(message, "");
+  return deliver(message, "");
 }
 
-int32_t EffectHost::sendWithDetail(int32_t message, const std::string& detail) {
+int32_t EffectHost::deliver(int32_t message, const std::string& detail, void* messageRecord,
+                            HostChangedParameter* changed) {
+  // The render and the interface thread may be inside Notify at once, each with its own message
+  // record, so each message gets its own copy of the record. Only the messages that create and
+  // destroy the instance and the shared data write the record's slots, and those never overlap
+  // another message.
+  HostEffectRecord call = record_;
+  if (messageRecord != nullptr) {
+    call.messageRecord = messageRecord;
+  }
+  if (changed != nullptr) {
+    call.changed = changed;
+  }
   trace_.messageSent(message, detail);
   int32_t result = 0;
-  const auto deliver = [&] { result = module_.notifyEntry()(this, &record_, message); };
+  const auto notify = [&] { result = module_.notifyEntry()(this, &call, message); };
   GlThread* thread = message == kMessageDrawControl ? interfaceThread_.get() : renderThread_.get();
   if (thread != nullptr) {
     thread->run([&] {
       // Effects draw into whatever framebuffer the host has bound.
       glBindFramebuffer(GL_FRAMEBUFFER, thread->framebuffer());
-      deliver();
+      notify();
     });
   } else {
-    deliver();
+    notify();
+  }
+  const int32_t slotMessages[] = {kMessageCreateInstance, kMessageDestroyInstance,
+                                  kMessageCreateSharedData, kMessageDestroySharedData};
+  for (const int32_t slotMessage : slotMessages) {
+    if (message == slotMessage) {
+      record_.instance = call.instance;
+      record_.sharedData = call.sharedData;
+    }
   }
   trace_.messageAnswered(message, result);
   return result;
@@ -133,12 +154,9 @@ int32_t EffectHost::editParameter(const std::string& id, int32_t message) {
 }
 
 int32_t EffectHost::sendNamingParameter(int32_t message, const std::string& id) {
-  changedId_ = id;
-  changed_.id = changedId_.c_str();
-  record_.changed = &changed_;
-  const int32_t result = sendWithDetail(message, inQuotes(id));
-  record_.changed = nullptr;
-  return result;
+  HostChangedParameter changed{};
+  changed.id = id.c_str();
+  return deliver(message, inQuotes(id), nullptr, &changed);
 }
 
 int32_t EffectHost::changeParentLayer(int32_t width, int32_t height) {
@@ -146,18 +164,21 @@ int32_t EffectHost::changeParentLayer(int32_t width, int32_t height) {
   layer->info.frameCount = 1;
   layer->info.width = width;
   layer->info.height = height;
-  layerReference_ = HostLayerReference{};
-  layerReference_.layer = layer.get();
-  layers_.push_back(std::move(layer));
-  record_.messageRecord = &layerReference_;
-  const int32_t result = changeParameter(kParentLayerName);
-  record_.messageRecord = nullptr;
-  return result;
+  HostLayerReference reference{};
+  reference.layer = layer.get();
+  {
+    const std::lock_guard<std::mutex> guard(bookkeeping_);
+    layers_.push_back(std::move(layer));
+  }
+  HostChangedParameter changed{};
+  changed.id = kParentLayerName;
+  return deliver(kMessageParameterChanged, inQuotes(kParentLayerName), &reference, &changed);
 }
 
 HostLayer* EffectHost::setComparisonLayer(const Image& picture, bool asFloat) {
   constexpr char kOverlayLayer[] = "overlayLayer";
   HostLayer* chosen = nullptr;
+  std::unique_lock<std::mutex> guard(bookkeeping_);
   if (picture.rgba.empty()) {
     chosenLayers_.erase(kOverlayLayer);
   } else {
@@ -174,16 +195,19 @@ HostLayer* EffectHost::setComparisonLayer(const Image& picture, bool asFloat) {
     chosenLayers_[kOverlayLayer] = chosen;
     layers_.push_back(std::move(layer));
   }
+  guard.unlock();
   expectHandled(kMessageParameterChanged, changeParameter(kOverlayLayer), "react to the layer");
   return chosen;
 }
 
 const HostLayer* EffectHost::chosenLayer(const std::string& id) const {
+  const std::lock_guard<std::mutex> guard(bookkeeping_);
   const auto found = chosenLayers_.find(id);
   return found != chosenLayers_.end() ? found->second : nullptr;
 }
 
 const HostLayer* EffectHost::findLayer(const std::string& identifier) const {
+  const std::lock_guard<std::mutex> guard(bookkeeping_);
   for (const auto& layer : layers_) {
     if (!identifier.empty() && layer->identifier == identifier) {
       return layer.get();
@@ -196,12 +220,14 @@ HostTexture EffectHost::fetchLayer(const HostLayer& layer, int32_t frameIndex) {
   if (layer.picture.rgba.empty() || frameIndex < 0 || frameIndex >= layer.info.frameCount) {
     return HostTexture{};
   }
-  workingTextures_.push_back(uploadLayer(layer.picture, layer.asFloat, settings_.padTextures));
-  return workingTextures_.back();
+  return lend(uploadLayer(layer.picture, layer.asFloat, settings_.padTextures));
 }
 
 void EffectHost::setValueFromText(const std::string& id, const std::string& text) {
-  store_.setFromText(id, text);
+  {
+    const std::lock_guard<std::mutex> guard(panel_);
+    store_.setFromText(id, text);
+  }
   expectHandled(kMessageParameterChanged, changeParameter(id), "react to '" + id + "'");
   expectHandled(kMessageParameterEdited, editParameter(id), "take the edit of '" + id + "'");
 }
@@ -211,8 +237,13 @@ Image EffectHost::renderFrame(const Image& layer, bool asFloat, const FrameOptio
     throw HostError("rendering needs a host with GL");
   }
   const bool floatStorage = asFloat || layer.bitDepth == 16;
-  ownLayer_ = layer;
-  ownLayerIsFloat_ = floatStorage;
+  {
+    auto picture = std::make_shared<const Image>(layer);
+    const std::lock_guard<std::mutex> guard(bookkeeping_);
+    ownLayer_ = std::move(picture);
+    ownFrameIndex_ = options.frameIndex;
+    ownLayerIsFloat_ = floatStorage;
+  }
   HostTexture source{};
   HostTexture destination{};
   renderThread_->run([&] {
@@ -244,20 +275,14 @@ Image EffectHost::renderFrame(const Image& layer, bool asFloat, const FrameOptio
   frame.modelView = identity.data();
   frame.frameWidth = layer.width;
   frame.frameHeight = layer.height;
-  record_.messageRecord = &frame;
-  const int32_t result = send(kMessageRender);
-  record_.messageRecord = nullptr;
+  const int32_t result = deliver(kMessageRender, "", &frame);
 
   Image output;
   renderThread_->run([&] {
     output = readLayer(destination, layer.bitDepth);
     deleteLayerTexture(source);
     deleteLayerTexture(destination);
-    texturesReclaimed_ += workingTextures_.size();
-    for (HostTexture& texture : workingTextures_) {
-      deleteLayerTexture(texture);
-    }
-    workingTextures_.clear();
+    reclaimTexturesOf(renderThread_.get());
   });
   expectHandled(kMessageRender, result, "render the frame");
   return output;
@@ -290,45 +315,86 @@ int32_t EffectHost::drawControl(const ControlOptions& options) {
         controlPicture_ = readLayer(target, 8);
         detachControlTarget(thread->framebuffer());
         deleteLayerTexture(target);
+        reclaimTexturesOf(thread);
       });
     }
   };
-  record_.messageRecord = &control;
   int32_t result = 0;
   try {
-    result = send(kMessageDrawControl);
+    result = deliver(kMessageDrawControl, "", &control);
   } catch (...) {
-    record_.messageRecord = nullptr;
     finish();
     throw;
   }
-  record_.messageRecord = nullptr;
   finish();
   return result;
 }
 
 HostTexture EffectHost::allocateWorkingTexture(uint32_t width, uint32_t height, bool asFloat) {
-  workingTextures_.push_back(allocateLayerTexture(width, height, asFloat, settings_.padTextures));
-  return workingTextures_.back();
+  return lend(allocateLayerTexture(width, height, asFloat, settings_.padTextures));
 }
 
 HostTexture EffectHost::fetchOwnLayer(int32_t frameIndex) {
-  if (frameIndex != 0 || ownLayer_.rgba.empty()) {
+  std::shared_ptr<const Image> picture;
+  bool asFloat = false;
+  {
+    const std::lock_guard<std::mutex> guard(bookkeeping_);
+    if (frameIndex == ownFrameIndex_) {
+      picture = ownLayer_;
+      asFloat = ownLayerIsFloat_;
+    }
+  }
+  if (picture == nullptr || picture->rgba.empty()) {
     return HostTexture{};
   }
-  workingTextures_.push_back(uploadLayer(ownLayer_, ownLayerIsFloat_, settings_.padTextures));
-  return workingTextures_.back();
+  return lend(uploadLayer(*picture, asFloat, settings_.padTextures));
+}
+
+HostTexture EffectHost::lend(HostTexture texture) {
+  const std::lock_guard<std::mutex> guard(bookkeeping_);
+  lentTextures_.push_back({texture, GlThread::current()});
+  return texture;
 }
 
 bool EffectHost::releaseWorkingTexture(uint32_t name) {
-  for (auto texture = workingTextures_.begin(); texture != workingTextures_.end(); ++texture) {
-    if (texture->name == name) {
-      deleteLayerTexture(*texture);
-      workingTextures_.erase(texture);
-      return true;
+  HostTexture released{};
+  {
+    const std::lock_guard<std::mutex> guard(bookkeeping_);
+    const auto found =
+        std::find_if(lentTextures_.begin(), lentTextures_.end(),
+                     [name](const LentTexture& lent) { return lent.texture.name == name; });
+    if (found == lentTextures_.end()) {
+      return false;
     }
+    released = found->texture;
+    lentTextures_.erase(found);
   }
-  return false;
+  deleteLayerTexture(released);
+  return true;
+}
+
+void EffectHost::reclaimTexturesOf(const GlThread* owner) {
+  std::vector<HostTexture> reclaimed;
+  {
+    const std::lock_guard<std::mutex> guard(bookkeeping_);
+    for (auto lent = lentTextures_.begin(); lent != lentTextures_.end();) {
+      if (lent->owner == owner) {
+        reclaimed.push_back(lent->texture);
+        lent = lentTextures_.erase(lent);
+      } else {
+        ++lent;
+      }
+    }
+    texturesReclaimed_ += reclaimed.size();
+  }
+  for (HostTexture& texture : reclaimed) {
+    deleteLayerTexture(texture);
+  }
+}
+
+size_t EffectHost::texturesNotHandedBack() const {
+  const std::lock_guard<std::mutex> guard(bookkeeping_);
+  return texturesReclaimed_ + lentTextures_.size();
 }
 
 void EffectHost::expectHandled(int32_t message, int32_t result, const std::string& what) {
@@ -338,14 +404,23 @@ void EffectHost::expectHandled(int32_t message, int32_t result, const std::strin
   }
 }
 
+int EffectHost::callbackCount() const {
+  const std::lock_guard<std::mutex> guard(bookkeeping_);
+  return callbackCount_;
+}
+
 int EffectHost::callbackCount(const std::string& name) const {
+  const std::lock_guard<std::mutex> guard(bookkeeping_);
   const auto found = callbacksByName_.find(name);
   return found != callbacksByName_.end() ? found->second : 0;
 }
 
 void EffectHost::enterCallback(std::string_view name) {
-  ++callbackCount_;
-  ++callbacksByName_[std::string(name)];
+  {
+    const std::lock_guard<std::mutex> guard(bookkeeping_);
+    ++callbackCount_;
+    ++callbacksByName_[std::string(name)];
+  }
   if (name != faults_.throwInCallback) {
     return;
   }
@@ -359,14 +434,22 @@ int32_t EffectHost::declareParameter(ParameterDeclaration declaration) {
   if (++declarationsSeen_ == faults_.rejectDeclaration) {
     return kDeclarationRefused;
   }
+  const std::lock_guard<std::mutex> guard(panel_);
   return store_.declare(std::move(declaration));
 }
 
 void EffectHost::noteUnknownId(const char* id) {
+  const std::lock_guard<std::mutex> guard(bookkeeping_);
   unknownIds_.push_back(id != nullptr ? id : "(null)");
 }
 
+std::vector<std::string> EffectHost::unknownParameterIds() const {
+  const std::lock_guard<std::mutex> guard(bookkeeping_);
+  return unknownIds_;
+}
+
 const HostLayer* EffectHost::findLayer(const void* handle) const {
+  const std::lock_guard<std::mutex> guard(bookkeeping_);
   for (const auto& layer : layers_) {
     if (layer.get() == handle) {
       return layer.get();

@@ -1,13 +1,21 @@
 // One effect instance as the editor drives it: the host record with its callback table, the
 // parameter panel, and the messages of the effect's life (create the shared data, create the
 // instance, declare the parameters, ..., destroy the instance, destroy the shared data).
+//
+// Like the editor, the host lets one caller render frames while another draws the control:
+// renderFrame and drawControl may run at the same time from two threads (each message gets its
+// own copy of the host record, and the bookkeeping the callbacks touch is locked). Everything
+// else (opening, closing, parameter edits, layer choices) is for one caller while no frame or
+// drawing is under way.
 #ifndef VTPL_HOST_EFFECT_HOST_H
 #define VTPL_HOST_EFFECT_HOST_H
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -134,13 +142,13 @@ class EffectHost {
   HostFaults& faults() { return faults_; }
   // Textures lent to the effect (fetched layers, the own layer, working textures) that it did not
   // hand back with releaseLayer: still lent now, or reclaimed by the host after a render.
-  size_t texturesNotHandedBack() const { return texturesReclaimed_ + workingTextures_.size(); }
+  size_t texturesNotHandedBack() const;
   TraceLog& trace() { return trace_; }
 
   // What the callbacks saw.
-  const std::vector<std::string>& unknownParameterIds() const { return unknownIds_; }
-  int redrawRequests() const { return redrawRequests_; }
-  int callbackCount() const { return callbackCount_; }
+  std::vector<std::string> unknownParameterIds() const;
+  int redrawRequests() const { return redrawRequests_.load(); }
+  int callbackCount() const;
   // How often the effect called the callback of this name.
   int callbackCount(const std::string& name) const;
 
@@ -152,15 +160,30 @@ class EffectHost {
   const HostLayer* findLayer(const void* handle) const;
   // Working textures allocated for the effect, handed back with releaseLayer or after the frame.
   HostTexture allocateWorkingTexture(uint32_t width, uint32_t height, bool asFloat);
-  // The effect's own layer at a frame index, uploaded into the calling thread's context; a
-  // texture name of 0 when the host has no such frame. Released like working textures.
+  // The effect's own layer at a frame index (the frame last rendered), uploaded into the calling
+  // thread's context; a texture name of 0 when the host has no such frame. Released like working
+  // textures.
   HostTexture fetchOwnLayer(int32_t frameIndex);
   bool releaseWorkingTexture(uint32_t name);
+  // Held by the callbacks while they read or change the parameter panel.
+  std::mutex& panelLock() { return panel_; }
 
  private:
-  int32_t sendWithDetail(int32_t message, const std::string& detail);
+  // A texture lent to the effect, with the thread whose context made it.
+  struct LentTexture {
+    HostTexture texture;
+    const GlThread* owner;
+  };
+
+  // Sends `message` with a copy of the host record whose message record and changed-parameter
+  // record are these (the record's own when null).
+  int32_t deliver(int32_t message, const std::string& detail, void* messageRecord = nullptr,
+                  HostChangedParameter* changed = nullptr);
   int32_t sendNamingParameter(int32_t message, const std::string& id);
   void expectHandled(int32_t message, int32_t result, const std::string& what);
+  HostTexture lend(HostTexture texture);
+  // Deletes the textures the effect did not hand back on this thread; on that thread's context.
+  void reclaimTexturesOf(const GlThread* owner);
 
   const PluginModule& module_;
   HostSettings settings_;
@@ -168,21 +191,24 @@ class EffectHost {
   TraceLog trace_;
   ParameterStore store_;
   HostEffectRecord record_{};
-  HostChangedParameter changed_{};
-  std::string changedId_;
-  HostLayerReference layerReference_{};
+  std::mutex panel_;
+
+  // The bookkeeping below is shared by the render and the interface thread.
+  mutable std::mutex bookkeeping_;
   std::vector<std::unique_ptr<HostLayer>> layers_;
   std::map<std::string, const HostLayer*> chosenLayers_;  // by layer parameter id
   std::vector<std::string> unknownIds_;
   int declarationsSeen_ = 0;
-  int redrawRequests_ = 0;
+  std::atomic<int> redrawRequests_{0};
   int callbackCount_ = 0;
   std::map<std::string, int, std::less<>> callbacksByName_;
-  std::vector<HostTexture> workingTextures_;
+  std::vector<LentTexture> lentTextures_;
   size_t texturesReclaimed_ = 0;
-  Image ownLayer_;  // the picture of the frame last rendered (frame index 0)
-  Image controlPicture_;
+  std::shared_ptr<const Image> ownLayer_;  // the picture of the frame last rendered
+  int32_t ownFrameIndex_ = 0;
   bool ownLayerIsFloat_ = false;
+
+  Image controlPicture_;
   std::unique_ptr<GlThread> renderThread_;
   std::unique_ptr<GlThread> interfaceThread_;
 };

@@ -30,6 +30,14 @@ std::u16string textOrEmpty(const char16_t* text) {
   return text != nullptr ? text : u"";
 }
 
+// Runs `use` on the parameter panel under its lock: the render and the interface thread read it
+// at the same time, and the effect changes it from either.
+template <typename Use>
+auto withPanel(EffectHost& host, Use use) {
+  const std::lock_guard<std::mutex> guard(host.panelLock());
+  return use(host.parameters());
+}
+
 // ---- declarations -------------------------------------------------------------------------
 
 ParameterDeclaration declaration(ParameterKind kind, const char16_t* label, const char* id,
@@ -93,7 +101,8 @@ int32_t hostVersion(HostContext context) {
 int32_t beginGroup(HostContext context, const char16_t* label) {
   EffectHost& host = hostOf(context);
   host.enterCallback("beginGroup");
-  const int32_t status = host.parameters().beginGroup(textOrEmpty(label));
+  const int32_t status =
+      withPanel(host, [&](ParameterStore& panel) { return panel.beginGroup(textOrEmpty(label)); });
   host.trace().callback("beginGroup", inQuotes(std::u16string_view(textOrEmpty(label))),
                         std::to_string(status));
   return status;
@@ -102,7 +111,7 @@ int32_t beginGroup(HostContext context, const char16_t* label) {
 int32_t endGroup(HostContext context) {
   EffectHost& host = hostOf(context);
   host.enterCallback("endGroup");
-  const int32_t status = host.parameters().endGroup();
+  const int32_t status = withPanel(host, [](ParameterStore& panel) { return panel.endGroup(); });
   host.trace().callback("endGroup", "", std::to_string(status));
   return status;
 }
@@ -249,7 +258,8 @@ int32_t setParamVisible(HostContext context, const char* id, const uint8_t* show
   EffectHost& host = hostOf(context);
   host.enterCallback("setParamVisible");
   const bool known =
-      id != nullptr && shown != nullptr && host.parameters().setVisible(id, *shown != 0);
+      id != nullptr && shown != nullptr &&
+      withPanel(host, [&](ParameterStore& panel) { return panel.setVisible(id, *shown != 0); });
   if (!known) {
     host.noteUnknownId(id);
   }
@@ -262,7 +272,8 @@ int32_t setParamVisible(HostContext context, const char* id, const uint8_t* show
 // Reads the numbers of a parameter, noting an id the panel does not have.
 std::array<double, 3> readNumbers(EffectHost& host, const char* id) {
   std::array<double, 3> value{};
-  if (id == nullptr || !host.parameters().readNumbers(id, value)) {
+  if (id == nullptr ||
+      !withPanel(host, [&](ParameterStore& panel) { return panel.readNumbers(id, value); })) {
     host.noteUnknownId(id);
   }
   return value;
@@ -284,7 +295,8 @@ uint8_t readBool(EffectHost& host, const char* id) {
 // A choice answers its item's value, never its position.
 int32_t readInt(EffectHost& host, const char* id) {
   int32_t value = 0;
-  if (id == nullptr || !host.parameters().readInt(id, value)) {
+  if (id == nullptr ||
+      !withPanel(host, [&](ParameterStore& panel) { return panel.readInt(id, value); })) {
     host.noteUnknownId(id);
   }
   return value;
@@ -393,7 +405,8 @@ int32_t getLayerInfo(HostContext context, const void* layer, int32_t time, HostL
 void setBool(HostContext context, const char* id, int32_t time, uint8_t value, int32_t) {
   EffectHost& host = hostOf(context);
   host.enterCallback("setBool");
-  if (id == nullptr || !host.parameters().writeBool(id, value != 0)) {
+  if (id == nullptr ||
+      !withPanel(host, [&](ParameterStore& panel) { return panel.writeBool(id, value != 0); })) {
     host.noteUnknownId(id);
   }
   host.trace().callback("setBool", readArguments(id, time) + ", " + std::to_string(value), "");
@@ -402,7 +415,8 @@ void setBool(HostContext context, const char* id, int32_t time, uint8_t value, i
 void setInt(HostContext context, const char* id, int32_t time, int32_t value, int32_t) {
   EffectHost& host = hostOf(context);
   host.enterCallback("setInt");
-  if (id == nullptr || !host.parameters().writeInt(id, value)) {
+  if (id == nullptr ||
+      !withPanel(host, [&](ParameterStore& panel) { return panel.writeInt(id, value); })) {
     host.noteUnknownId(id);
   }
   host.trace().callback("setInt", readArguments(id, time) + ", " + std::to_string(value), "");

@@ -15,7 +15,8 @@ extern const int kColourBars[9][3];
 // width (exactly equal when the width is a multiple of nine), so that on a 16:9 frame the scope's
 // colour-bar markers sit over their bars' traces. The bottom third is a grey ramp from black at
 // the left edge to white at the right edge: in the waveform a straight line from 0 to 100 IRE,
-// against which the guidelines and labels can be checked. Throws HostError for a frame narrower than 9 or lower than 3 pixels.
+// against which the guidelines and labels can be checked. Throws HostError for a frame narrower
+// than 9 or lower than 3 pixels.
 Image colourBarTestFrame(int width, int height);
 
 }  // namespace vtpl::host

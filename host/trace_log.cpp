@@ -57,20 +57,26 @@ std::string hex(uint32_t value) {
   return text;
 }
 
+void TraceLog::writeLine(const std::string& line) {
+  const std::lock_guard<std::mutex> guard(mutex_);
+  *stream_ << line << '\n';
+}
+
 void TraceLog::messageSent(int32_t message, std::string_view detail) {
   if (stream_ == nullptr) {
     return;
   }
-  *stream_ << "> Notify " << message << " (" << messageName(message) << ")";
+  std::string line = "> Notify " + std::to_string(message) + " (" + messageName(message) + ")";
   if (!detail.empty()) {
-    *stream_ << ' ' << detail;
+    line += ' ';
+    line += detail;
   }
-  *stream_ << '\n';
+  writeLine(line);
 }
 
 void TraceLog::messageAnswered(int32_t message, int32_t result) {
   if (stream_ != nullptr) {
-    *stream_ << "< Notify " << message << " -> " << result << '\n';
+    writeLine("< Notify " + std::to_string(message) + " -> " + std::to_string(result));
   }
 }
 
@@ -79,11 +85,12 @@ void TraceLog::callback(std::string_view name, std::string_view arguments,
   if (stream_ == nullptr) {
     return;
   }
-  *stream_ << "    " << name << '(' << arguments << ')';
+  std::string line = "    " + std::string(name) + '(' + std::string(arguments) + ')';
   if (!result.empty()) {
-    *stream_ << " -> " << result;
+    line += " -> ";
+    line += result;
   }
-  *stream_ << '\n';
+  writeLine(line);
 }
 
 }  // namespace vtpl::host

@@ -1,9 +1,11 @@
 // The --trace log: every message the host sends and every callback the effect makes, with its
-// arguments and result, indented under the message it belongs to.
+// arguments and result, indented under the message it belongs to. Lines written from the render
+// and the interface thread at once stay whole, though they may interleave.
 #ifndef VTPL_HOST_TRACE_LOG_H
 #define VTPL_HOST_TRACE_LOG_H
 
 #include <cstdint>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -30,7 +32,10 @@ class TraceLog {
   void callback(std::string_view name, std::string_view arguments, std::string_view result);
 
  private:
+  void writeLine(const std::string& line);
+
   std::ostream* stream_;
+  std::mutex mutex_;
 };
 
 }  // namespace vtpl::host

@@ -47,15 +47,20 @@ Texture::Texture() {
 }
 
 Texture::~Texture() {
-  waitAndDeleteFence();
+  deleteFence();
   glDeleteTextures(1, &name_);
 }
 
-void Texture::waitAndDeleteFence() {
+void Texture::deleteFence() {
   if (fence_ != nullptr) {
-    glWaitSync(fence_, 0, GL_TIMEOUT_IGNORED);
     glDeleteSync(fence_);
     fence_ = nullptr;
+  }
+}
+
+void Texture::waitForFence() const {
+  if (fence_ != nullptr) {
+    glWaitSync(fence_, 0, GL_TIMEOUT_IGNORED);
   }
 }
 
@@ -74,10 +79,11 @@ void Texture::define(GLuint width, GLuint height, GLenum internalFormat, float s
 }
 
 void Texture::placeFence() {
-  waitAndDeleteFence();
+  deleteFence();
   fence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  // A wait on another context ends only once the fence has reached the GPU.
+  glFlush();
   if (driverNeedsFinishAfterFence()) {
-    glFlush();
     glFinish();
   }
 }

@@ -21,12 +21,16 @@ class Texture {
   // Gives the texture storage of this size and internal format (depth formats get a depth pixel
   // format, all others GL_RED). An unchanged size and format only stores the new scale.
   void define(GLuint width, GLuint height, GLenum internalFormat, float scale);
-  // Places a GPU fence after the commands that produced the texture, so that a reader on the
-  // other thread's context can wait for them; an earlier fence is waited for and replaced.
+  // Places a GPU fence after the commands that produced the texture, so that readers on other
+  // contexts can wait for them, and flushes it so that their wait can end; an earlier fence is
+  // replaced.
   void placeFence();
-  // Makes this context's later commands wait on the GPU for the fenced ones, then drops the
-  // fence. Callers on different threads serialise this with the lock that publishes the texture.
-  void waitAndDeleteFence();
+  // Makes this context's later commands wait on the GPU for the fenced ones. The fence stays
+  // until the texture is fenced again or deleted, because every reader, on whichever context,
+  // must wait for it: the render thread and the interface thread both sample a published
+  // waveform. Callers on different threads serialise this with the lock that publishes the
+  // texture.
+  void waitForFence() const;
 
   GLuint name() const { return name_; }
   GLsync fence() const { return fence_; }
@@ -36,6 +40,8 @@ class Texture {
   float scale() const { return scale_; }
 
  private:
+  void deleteFence();
+
   GLuint name_ = 0;
   GLsync fence_ = nullptr;
   GLuint width_ = 0;

@@ -45,7 +45,7 @@ ScopeWaveforms takePublishedWaveforms(ScopesSharedData* shared) {
   waveforms.comparison = shared->comparison;
   for (const WaveformResult* result : {&waveforms.primary, &waveforms.comparison}) {
     if (result->texture != nullptr) {
-      result->texture->waitAndDeleteFence();
+      result->texture->waitForFence();
     }
   }
   return waveforms;

@@ -67,7 +67,7 @@ TEST_F(GpuResources, FencedTextureIsDeletedWithItsLastReference) {
     const auto texture = Texture::create();
     texture->define(1, 1, GL_RGBA32F, 1.0f);
     texture->placeFence();
-    texture->placeFence();  // the first fence is waited for and replaced
+    texture->placeFence();  // the first fence is replaced
     ASSERT_NE(texture->fence(), nullptr);
     name = texture->name();
     EXPECT_TRUE(glIsTexture(name));

@@ -1,5 +1,6 @@
-// A waveform published on the render thread and taken on the interface thread: the other
-// context waits for the commands that drew it, and sees every texel.
+// A waveform published on the render thread and taken there (the scope rendered into the layer)
+// and then on the interface thread: each context waits for the commands that drew it, and the
+// interface thread sees every texel.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -32,13 +33,15 @@ TEST(PublishedResults, InterfaceThreadReadsWhatTheRenderThreadDrew) {
       glClear(GL_COLOR_BUFFER_BIT);
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
       storeResult(shared, &ScopesSharedData::primary, texture, 640, 360);
+      takePublishedWaveforms(&shared);
     });
     std::vector<float> seen(4 * 64 * 32, -1.0f);
     interface.run([&] {
       const ScopeWaveforms waveforms = takePublishedWaveforms(&shared);
       ASSERT_NE(waveforms.primary.texture, nullptr);
       EXPECT_EQ(waveforms.primary.width, 640);
-      EXPECT_EQ(waveforms.primary.texture->fence(), nullptr);  // waited for and deleted
+      // The render thread's wait left the fence for this context to wait on too.
+      EXPECT_NE(waveforms.primary.texture->fence(), nullptr);
       glBindTexture(GL_TEXTURE_2D, waveforms.primary.texture->name());
       glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, seen.data());
       glBindTexture(GL_TEXTURE_2D, 0);
