@@ -10,7 +10,7 @@
 namespace vtpl::host {
 namespace {
 
-const std::vector<std::string> kCommands = {"info", "render", "demo", "help"};
+const std::vector<std::string> kCommands = {"info", "render", "demo", "soak", "help"};
 
 // The most pixels a side of the scope control may have: the size every GL 4.1 driver allows.
 constexpr long kLargestControlSide = 16384;
@@ -30,6 +30,17 @@ std::string optionValue(const std::vector<std::string>& arguments, size_t& index
 
 bool isOption(const std::string& argument, const std::string& name) {
   return argument == name || argument.rfind(name + "=", 0) == 0;
+}
+
+// A count from 1 to a million, for the soak's options.
+int32_t parseCount(const std::string& text, const std::string& option) {
+  const bool allDigits = !text.empty() && text.size() <= 7 &&
+                         text.find_first_not_of("0123456789") == std::string::npos;
+  const long value = allDigits ? std::strtol(text.c_str(), nullptr, 10) : 0;
+  if (value < 1 || value > 1000000) {
+    throw UsageError(option + " takes a whole number from 1 to 1000000, not '" + text + "'");
+  }
+  return static_cast<int32_t>(value);
 }
 
 int32_t parseVersion(const std::string& text) {
@@ -82,16 +93,22 @@ void parseControlSize(const std::string& size, CommandLine& line) {
 
 // Options that only some commands use are refused elsewhere, so that a mistyped command line
 // does not quietly do less than asked.
-void checkOptionsFit(const CommandLine& line, bool controlSizeGiven) {
-  const bool renders = line.command == "render" || line.command == "demo";
+void checkOptionsFit(const CommandLine& line, bool controlSizeGiven, bool soakCountsGiven) {
+  const bool renders = line.command == "render" || line.command == "demo" || line.command == "soak";
   if (!line.comparison.empty() && !renders) {
-    throw UsageError("--compare is an option of render and demo");
+    throw UsageError("--compare is an option of render, demo and soak");
   }
   if (line.keepDefaults && !renders) {
-    throw UsageError("--keep-defaults is an option of render and demo");
+    throw UsageError("--keep-defaults is an option of render, demo and soak");
   }
   if (controlSizeGiven && !renders) {
-    throw UsageError("--control-size is an option of render and demo");
+    throw UsageError("--control-size is an option of render, demo and soak");
+  }
+  if (soakCountsGiven && line.command != "soak") {
+    throw UsageError("--frames and --report-every are options of soak");
+  }
+  if (!line.output.empty() && line.command == "soak") {
+    throw UsageError("soak writes no pictures; -o is an option of render and demo");
   }
   if (!line.controlOutput.empty() && line.command != "render") {
     throw UsageError("--control is an option of render (demo always writes scope.png)");
@@ -103,6 +120,7 @@ void checkOptionsFit(const CommandLine& line, bool controlSizeGiven) {
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
   bool controlSizeGiven = false;
+  bool soakCountsGiven = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "--help" || argument == "-h") {
@@ -124,6 +142,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     } else if (isOption(argument, "--control-size")) {
       parseControlSize(optionValue(arguments, i, "--control-size"), line);
       controlSizeGiven = true;
+    } else if (isOption(argument, "--frames")) {
+      line.frames = parseCount(optionValue(arguments, i, "--frames"), "--frames");
+      soakCountsGiven = true;
+    } else if (isOption(argument, "--report-every")) {
+      line.reportEvery = parseCount(optionValue(arguments, i, "--report-every"), "--report-every");
+      soakCountsGiven = true;
     } else if (isOption(argument, "--control")) {
       line.controlOutput = optionValue(arguments, i, "--control");
     } else if (isOption(argument, "--plugin")) {
@@ -144,7 +168,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       throw UsageError("unknown option '" + argument + "'");
     } else if (line.command.empty()) {
       line.command = argument;
-    } else if (line.command == "render" && line.input.empty()) {
+    } else if ((line.command == "render" || line.command == "soak") && line.input.empty()) {
       line.input = argument;
     } else {
       throw UsageError("unexpected argument '" + argument + "'");
@@ -166,7 +190,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   if (line.command == "demo" && line.output.empty()) {
     line.output = std::filesystem::path("out") / "demo";
   }
-  checkOptionsFit(line, controlSizeGiven);
+  checkOptionsFit(line, controlSizeGiven, soakCountsGiven);
   return line;
 }
 
@@ -182,6 +206,14 @@ commands:
                             ramp); writes test-frame.png, output.png (the rendered frame) and
                             scope.png (the control) into DIR (default out/demo), and prints
                             their paths
+  soak [IN.png]             render frames of the picture (default: the demo's test frame)
+                            on the render thread while the interface thread draws the
+                            scope control, both at once as in the editor, with the picture
+                            as comparison layer and the scope rendered into the layer
+                            (blendType=Screen) unless --compare or --set say otherwise;
+                            checks every output and control picture against the first and
+                            prints frames per second and resident memory as it goes; exits
+                            1 on an error or a picture that differs
   help                      print this text
 
 options:
@@ -196,7 +228,7 @@ options:
   --trace              log every message and callback, with arguments and results, to
                        standard error
 
-render and demo options:
+render, demo and soak options:
   -o, --output PATH    render: the output picture (PNG, the input's bit depth);
                        demo: the folder to write into (created when missing)
   --compare B.png      choose the picture as the comparison layer ("overlayLayer")
@@ -207,6 +239,10 @@ render and demo options:
   --keep-defaults      keep the plug-in's defaults for the analysed rectangle (clipStartPos,
                        clipEndPos) and the scope's corners (scopePositionTL, scopePositionBR);
                        by default each of them not given with --set spans the whole picture
+
+soak options:
+  --frames N           how many frames to render (default 1000)
+  --report-every K     print a progress line every K frames (default 100)
 
 Render to layer: --set blendType=Screen (or another blend) draws the scope into the frame,
 over the rectangle --set scopePositionTL=X,Y --set scopePositionBR=X,Y in frame pixels from

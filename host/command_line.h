@@ -20,18 +20,20 @@ class UsageError : public HostError {
 };
 
 struct CommandLine {
-  std::string command;               // "info", "render", "demo" or "help"
-  std::filesystem::path input;       // render: the layer picture
-  std::filesystem::path output;      // render: where the output goes; demo: the folder (out/demo)
-  bool asFloat = false;              // render, demo: float storage for 8-bit pictures too
-  bool pad = false;                  // render, demo: power-of-two texture storage
-  bool keepDefaults = false;         // render, demo: leave the clip and the scope's corners at the
-                                     // plug-in's defaults instead of spanning the picture
-  std::filesystem::path comparison;  // render, demo: the comparison layer's picture, if any
+  std::string command;           // "info", "render", "demo", "soak" or "help"
+  std::filesystem::path input;   // render, soak: the layer picture (soak: the test frame if none)
+  std::filesystem::path output;  // render: where the output goes; demo: the folder (out/demo)
+  bool asFloat = false;          // render, demo: float storage for 8-bit pictures too
+  bool pad = false;              // render, demo: power-of-two texture storage
+  bool keepDefaults = false;     // render, demo: leave the clip and the scope's corners at the
+                                 // plug-in's defaults instead of spanning the picture
+  std::filesystem::path comparison;     // render, demo: the comparison layer's picture, if any
   std::filesystem::path controlOutput;  // render: where the scope control's picture goes, if
                                         // anywhere
   int32_t controlWidth = 500;           // render, demo: the scope control's size in pixels
   int32_t controlHeight = 300;
+  int32_t frames = 1000;         // soak: how many frames to render
+  int32_t reportEvery = 100;     // soak: frames between reports
   std::filesystem::path plugin;  // empty: the module built beside the tool
   bool trace = false;            // log every message and callback to standard error
   bool verbose = false;          // set the host record's verbose flag

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "image.h"
 #include "panel_printer.h"
 #include "plugin_module.h"
+#include "soak.h"
 #include "test_frame.h"
 #include "utf16_text.h"
 
@@ -74,6 +76,12 @@ std::string pointText(double x, double y) {
   return text.str();
 }
 
+// Whether the user gave this parameter with --set.
+bool isSet(const CommandLine& line, const std::string& id) {
+  return std::any_of(line.settings.begin(), line.settings.end(),
+                     [&](const auto& setting) { return setting.first == id; });
+}
+
 // The editor's user drags the analysed rectangle and the scope's corners over the frame; the
 // tool's user gets them spanning the whole picture, except those given with --set, unless
 // --keep-defaults asks for the plug-in's own defaults.
@@ -91,9 +99,7 @@ std::vector<std::pair<std::string, std::string>> pictureSpanningPoints(const Com
       {"scopePositionBR", pointText(halfWidth, -halfHeight)}};
   std::vector<std::pair<std::string, std::string>> points;
   for (const auto& point : spanning) {
-    const bool given = std::any_of(line.settings.begin(), line.settings.end(),
-                                   [&](const auto& setting) { return setting.first == point.first; });
-    if (!given) {
+    if (!isSet(line, point.first)) {
       points.push_back(point);
     }
   }
@@ -105,30 +111,38 @@ struct RenderedFrame {
   Image control;
 };
 
+// An opened host with GL, as the editor has it once the effect is applied to `layer` and its
+// panel is open: the effect hears of its parent layer first (it follows the layer's colour
+// space), then the user's changes arrive, and the scope control is attached.
+std::unique_ptr<EffectHost> openForLayer(const CommandLine& line, const PluginModule& module,
+                                         const Image& layer) {
+  HostSettings settings = settingsFrom(line);
+  settings.gl = true;
+  settings.padTextures = line.pad;
+  auto host = std::make_unique<EffectHost>(module, settings, line.trace ? &std::cerr : nullptr);
+  host->open();
+  if (host->changeParentLayer(layer.width, layer.height) != vtpl::kResultHandled) {
+    std::cerr << "vtpl-host: warning: the effect did not take the picture as its parent layer\n";
+  }
+  for (const auto& [id, value] : pictureSpanningPoints(line, layer)) {
+    host->setValueFromText(id, value);
+  }
+  for (const auto& [id, value] : line.settings) {
+    host->setValueFromText(id, value);
+  }
+  if (!line.comparison.empty()) {
+    host->setComparisonLayer(readPng(line.comparison), line.asFloat);
+  }
+  host->attachControl();
+  return host;
+}
+
 // Renders one frame of `layer` as the editor does with the effect's panel open: the scope
 // control is attached while the frame renders and drawn on the interface thread afterwards.
 RenderedFrame renderWithControl(const CommandLine& line, const PluginModule& module,
                                 const Image& layer) {
-  HostSettings settings = settingsFrom(line);
-  settings.gl = true;
-  settings.padTextures = line.pad;
-  EffectHost host(module, settings, line.trace ? &std::cerr : nullptr);
-  host.open();
-  // Applied to a layer, the effect hears of its parent layer first (it follows the layer's
-  // colour space), then the user's changes arrive.
-  if (host.changeParentLayer(layer.width, layer.height) != vtpl::kResultHandled) {
-    std::cerr << "vtpl-host: warning: the effect did not take the picture as its parent layer\n";
-  }
-  for (const auto& [id, value] : pictureSpanningPoints(line, layer)) {
-    host.setValueFromText(id, value);
-  }
-  for (const auto& [id, value] : line.settings) {
-    host.setValueFromText(id, value);
-  }
-  if (!line.comparison.empty()) {
-    host.setComparisonLayer(readPng(line.comparison), line.asFloat);
-  }
-  host.attachControl();
+  const std::unique_ptr<EffectHost> opened = openForLayer(line, module, layer);
+  EffectHost& host = *opened;
   RenderedFrame frame;
   frame.output = host.renderFrame(layer, line.asFloat);
   ControlOptions control;
@@ -164,6 +178,55 @@ int runDemo(const CommandLine& line, const PluginModule& module) {
   return 0;
 }
 
+std::string mebibytes(size_t bytes) {
+  std::ostringstream text;
+  text.setf(std::ios::fixed);
+  text.precision(1);
+  text << bytes / (1024.0 * 1024.0) << " MiB";
+  return text.str();
+}
+
+// Both threads at once for many frames; a progress line every so many frames, a summary at the
+// end, and exit status 1 when anything went wrong.
+int runSoak(const CommandLine& line, const PluginModule& module) {
+  const Image picture =
+      line.input.empty() ? colourBarTestFrame(kDemoWidth, kDemoHeight) : readPng(line.input);
+  CommandLine soakLine = line;
+  if (!isSet(line, "blendType")) {
+    soakLine.settings.insert(soakLine.settings.begin(), {"blendType", "Screen"});
+  }
+  soakLine.comparison.clear();
+  const std::unique_ptr<EffectHost> host = openForLayer(soakLine, module, picture);
+  // The comparison layer is a clip as long as the soak, of the same picture in every frame.
+  HostLayer* comparison = host->setComparisonLayer(
+      line.comparison.empty() ? picture : readPng(line.comparison), line.asFloat);
+  comparison->info.frameCount = line.frames;
+  SoakOptions options;
+  options.frames = line.frames;
+  options.reportEvery = line.reportEvery;
+  options.asFloat = line.asFloat;
+  options.control.width = line.controlWidth;
+  options.control.height = line.controlHeight;
+  std::cout << "soak: " << options.frames << " frames of " << picture.width << " x "
+            << picture.height << ", control " << line.controlWidth << " x " << line.controlHeight
+            << ", resident " << mebibytes(residentBytes()) << " at the start\n";
+  const SoakResult result = runSoak(*host, picture, options, [](const SoakProgress& progress) {
+    std::cout.setf(std::ios::fixed);
+    std::cout.precision(1);
+    std::cout << "frame " << progress.frames << ": " << progress.framesPerSecond << " frames/s, "
+              << progress.drawingsPerSecond << " control drawings/s, " << progress.controlDrawings
+              << " drawings (" << progress.overlappingDrawings << " during a render), resident "
+              << mebibytes(progress.residentBytes) << std::endl;
+  });
+  host->detachControl();
+  std::cout << "differing outputs: " << result.differingFrames
+            << ", differing control pictures: " << result.differingDrawings << '\n';
+  if (!result.failure.empty()) {
+    std::cerr << "vtpl-host: soak stopped: " << result.failure << '\n';
+  }
+  return result.clean() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -176,6 +239,9 @@ int main(int argc, char** argv) {
     const PluginModule module(line.plugin.empty() ? defaultPluginPath() : line.plugin);
     if (line.command == "render") {
       return runRender(line, module);
+    }
+    if (line.command == "soak") {
+      return runSoak(line, module);
     }
     return line.command == "demo" ? runDemo(line, module) : runInfo(line, module);
   } catch (const UsageError& error) {

@@ -132,7 +132,8 @@ int32_t drawControl(const HostCalls& host, ScopesEffectData& instance) {
     analyseOnInterfaceThread(host, instance, *shared, *control);
     shared->resultsFresh.exchange(1);
   }
-  drawScope(host, instance, takePublishedWaveforms(shared), controlScopeDrawing(host, *control));
+  drawScope(host, instance.interfacePrograms, takePublishedWaveforms(shared),
+            controlScopeDrawing(host, *control));
   instance.releaseProgram();
   Plugin::gl::unbindTextureUnit(GL_TEXTURE0, GL_TEXTURE_2D, false);
   glFlush();

@@ -11,11 +11,16 @@
 
 namespace plugin::Scopes {
 
-// Members are destroyed in reverse order: label cache, text settings, lock, stencil pool, then
-// the EffectData base with its programs.
+// Members are destroyed in reverse order: label cache, text settings, lock, stencil pool, the
+// interface thread's drawing programs, then the EffectData base with its programs.
 class ScopesEffectData : public Plugin::gl::EffectData {
  public:
   bool instancedDrawing = false;  // set once GL is set up: one instanced draw per analysis pass
+  // The interface thread's own "guideline", "copyWaveform" and "fillWaveformBackground": program
+  // objects are shared by the two threads' contexts and uniforms are program state, so the
+  // control and the scope rendered into the layer, drawn at the same time with one set, would
+  // each draw with the other's uniforms. The render thread draws with the instance's own.
+  Plugin::gl::EffectData interfacePrograms;
   Plugin::gl::StencilBufferList stencilPool;
   // Guards the stencil pool, texture creation and the label cache; both host threads use them.
   std::recursive_mutex resourceLock;

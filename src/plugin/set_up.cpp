@@ -30,6 +30,8 @@ void setUp(const Plugin::host::HostCalls& host, ScopesEffectData& instance) {
   ensureAnalysisPrograms(instance, verbose);
   ensureGuidelineProgram(instance, verbose);
   ensureWaveformDisplayPrograms(instance, verbose);
+  ensureGuidelineProgram(instance.interfacePrograms, verbose);
+  ensureWaveformDisplayPrograms(instance.interfacePrograms, verbose);
   ensureBlendProgram(instance, verbose);
   Plugin::gl::ensureCopyAndClearPrograms(instance, verbose);
 }

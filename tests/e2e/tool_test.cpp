@@ -156,6 +156,8 @@ TEST(Tool, FailuresSayWhatWentWrong) {
        NO_NOTIFY_MODULE_PATH "' is not a plug-in module: it does not export 'Notify'"},
       {{"info", "--set", "noSuchParameter=1"}, 1, "no parameter has the id 'noSuchParameter'"},
       {{"info", "--colour"}, 2, "vtpl-host: unknown option '--colour'\n\nusage: vtpl-host"},
+      {{"soak", "--frames", "0"}, 2, "--frames takes a whole number from 1 to 1000000, not '0'"},
+      {{"render", "in.png", "-o", "out.png", "--frames", "5"}, 2, "are options of soak"},
   };
   for (const Case& c : cases) {
     const ToolRun run = runTool(c.arguments);
@@ -279,6 +281,20 @@ TEST(Tool, DemoWritesTheTestFrameTheOutputAndTheScope) {
   const vtpl::host::Image scope = vtpl::host::readPng(folder + "/out/demo/scope.png");
   EXPECT_EQ(std::tie(scope.width, scope.height), std::tuple(100, 60));
   std::filesystem::remove_all(folder);
+}
+
+// The soak renders on the render thread while the interface thread draws the control, and says
+// how it went as it goes.
+TEST(Tool, SoakReportsFramesMemoryAndDifferingPictures) {
+  const std::string in = writeTestFrame("soak_in.png", 64, 36);
+  const ToolRun run =
+      runTool({"soak", in, "--frames", "4", "--report-every", "2", "--control-size", "100x60"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out.find("soak: 4 frames of 64 x 36, control 100 x 60, resident "), 0u) << run.out;
+  for (const char* expected : {"\nframe 2: ", "\nframe 4: ", " control drawings/s, ", " MiB\n",
+                               "\ndiffering outputs: 0, differing control pictures: 0\n"}) {
+    EXPECT_NE(run.out.find(expected), std::string::npos) << expected << " in\n" << run.out;
+  }
 }
 
 // vtpl-fonts prints the effect's font catalogue of this machine (fonts-dejavu-core installed).

@@ -1,0 +1,53 @@
+// The render thread and the interface thread at once, as the editor runs them: frames rendered
+// with the comparison layer and the scope drawn into the layer, while the control is drawn again
+// and again. Every picture must be the first one again, however the two threads interleave.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "soak.h"
+#include "test_frame.h"
+#include "waveform_module.h"
+
+namespace waveform_test {
+namespace {
+
+using vtpl::host::SoakProgress;
+
+TEST(Soak, RenderAndControlAtOnceDrawTheSamePicturesEveryTime) {
+  constexpr int kFrames = 40;
+  const vtpl::host::Image picture = vtpl::host::colourBarTestFrame(160, 90);
+  auto host = openHost(glSettings());
+  host->setValueFromText("blendType", "Screen");
+  host->setValueFromText("scopePositionTL", "-80,45");
+  host->setValueFromText("scopePositionBR", "80,-45");
+  vtpl::host::HostLayer* comparison = host->setComparisonLayer(picture);
+  comparison->info.frameCount = kFrames;
+  host->attachControl();
+
+  vtpl::host::SoakOptions options;
+  options.frames = kFrames;
+  options.reportEvery = 10;
+  options.control.width = 200;
+  options.control.height = 120;
+  std::vector<int> reportedFrames;
+  const vtpl::host::SoakResult result =
+      runSoak(*host, picture, options,
+              [&](const SoakProgress& progress) { reportedFrames.push_back(progress.frames); });
+
+  EXPECT_EQ(result.failure, "");
+  EXPECT_EQ(result.differingFrames, 0);
+  EXPECT_EQ(result.differingDrawings, 0);
+  EXPECT_EQ(result.last.frames, kFrames);
+  EXPECT_GT(result.last.overlappingDrawings, 0) << "the threads never ran at once";
+  EXPECT_EQ(reportedFrames, (std::vector<int>{10, 20, 30, 40}));
+  EXPECT_GT(result.last.residentBytes, 0u);
+  EXPECT_EQ(host->texturesNotHandedBack(), 0u);
+  // The pictures compared were real ones: the scope was drawn into the layer and the control.
+  EXPECT_NE(result.firstFrame.rgba, picture.rgba);
+  ASSERT_EQ(result.firstDrawing.width, 200);
+  EXPECT_NE(result.firstDrawing.rgba, std::vector<float>(result.firstDrawing.rgba.size(), 0.0f));
+}
+
+}  // namespace
+}  // namespace waveform_test
