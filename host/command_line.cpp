@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <tuple>
 
 namespace vtpl::host {
 namespace {
@@ -54,12 +55,12 @@ int32_t parseVersion(const std::string& text) {
 }
 
 // One side of "WxH": digits only, from 1 to the largest side.
-int32_t parseSide(const std::string& digits, const std::string& size) {
+int32_t parseSide(const std::string& digits, const std::string& size, const std::string& option) {
   const bool allDigits = !digits.empty() && digits.size() <= 5 &&
                          digits.find_first_not_of("0123456789") == std::string::npos;
   const long value = allDigits ? std::strtol(digits.c_str(), nullptr, 10) : 0;
   if (value < 1 || value > kLargestControlSide) {
-    throw UsageError("--control-size takes WIDTHxHEIGHT, each from 1 to " +
+    throw UsageError(option + " takes WIDTHxHEIGHT, each from 1 to " +
                      std::to_string(kLargestControlSide) + ", not '" + size + "'");
   }
   return static_cast<int32_t>(value);
@@ -85,10 +86,11 @@ void checkNumbersFitAFloat(const std::string& setting, const std::string& value)
   }
 }
 
-void parseControlSize(const std::string& size, CommandLine& line) {
+// "WxH" into a width and a height.
+std::pair<int32_t, int32_t> parseSize(const std::string& size, const std::string& option) {
   const size_t x = size.find('x');
-  line.controlWidth = parseSide(size.substr(0, x), size);
-  line.controlHeight = parseSide(x == std::string::npos ? "" : size.substr(x + 1), size);
+  return {parseSide(size.substr(0, x), size, option),
+          parseSide(x == std::string::npos ? "" : size.substr(x + 1), size, option)};
 }
 
 // Options that only some commands use are refused elsewhere, so that a mistyped command line
@@ -105,7 +107,7 @@ void checkOptionsFit(const CommandLine& line, bool controlSizeGiven, bool soakCo
     throw UsageError("--control-size is an option of render, demo and soak");
   }
   if (soakCountsGiven && line.command != "soak") {
-    throw UsageError("--frames and --report-every are options of soak");
+    throw UsageError("--frames, --report-every and --frame-size are options of soak");
   }
   if (!line.output.empty() && line.command == "soak") {
     throw UsageError("soak writes no pictures; -o is an option of render and demo");
@@ -140,8 +142,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     } else if (isOption(argument, "--compare")) {
       line.comparison = optionValue(arguments, i, "--compare");
     } else if (isOption(argument, "--control-size")) {
-      parseControlSize(optionValue(arguments, i, "--control-size"), line);
+      std::tie(line.controlWidth, line.controlHeight) =
+          parseSize(optionValue(arguments, i, "--control-size"), "--control-size");
       controlSizeGiven = true;
+    } else if (isOption(argument, "--frame-size")) {
+      std::tie(line.frameWidth, line.frameHeight) =
+          parseSize(optionValue(arguments, i, "--frame-size"), "--frame-size");
+      soakCountsGiven = true;
     } else if (isOption(argument, "--frames")) {
       line.frames = parseCount(optionValue(arguments, i, "--frames"), "--frames");
       soakCountsGiven = true;
@@ -243,6 +250,8 @@ render, demo and soak options:
 soak options:
   --frames N           how many frames to render (default 1000)
   --report-every K     print a progress line every K frames (default 100)
+  --frame-size WxH     the size of the built-in test frame when no picture is given
+                       (default 1280x720)
 
 Render to layer: --set blendType=Screen (or another blend) draws the scope into the frame,
 over the rectangle --set scopePositionTL=X,Y --set scopePositionBR=X,Y in frame pixels from

@@ -32,6 +32,8 @@ struct CommandLine {
                                         // anywhere
   int32_t controlWidth = 500;           // render, demo: the scope control's size in pixels
   int32_t controlHeight = 300;
+  int32_t frameWidth = 1280;  // soak: the size of the built-in test frame
+  int32_t frameHeight = 720;
   int32_t frames = 1000;         // soak: how many frames to render
   int32_t reportEvery = 100;     // soak: frames between reports
   std::filesystem::path plugin;  // empty: the module built beside the tool

@@ -2,6 +2,7 @@
 # Configures and builds the module, the reference host, the tool and the tests.
 #   scripts/build.sh              into build/
 #   scripts/build.sh --sanitize   into build-sanitize/, everything with ASan and UBSan
+#   scripts/build.sh --tsan       into build-tsan/, everything with ThreadSanitizer
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -13,8 +14,12 @@ for argument in "$@"; do
       build_dir="$root/build-sanitize"
       cmake_options+=(-DWAVEFORM_SANITIZE=ON)
       ;;
+    --tsan)
+      build_dir="$root/build-tsan"
+      cmake_options+=(-DWAVEFORM_TSAN=ON)
+      ;;
     *)
-      echo "usage: scripts/build.sh [--sanitize]" >&2
+      echo "usage: scripts/build.sh [--sanitize | --tsan]" >&2
       exit 2
       ;;
   esac

@@ -189,8 +189,8 @@ std::string mebibytes(size_t bytes) {
 // Both threads at once for many frames; a progress line every so many frames, a summary at the
 // end, and exit status 1 when anything went wrong.
 int runSoak(const CommandLine& line, const PluginModule& module) {
-  const Image picture =
-      line.input.empty() ? colourBarTestFrame(kDemoWidth, kDemoHeight) : readPng(line.input);
+  const Image picture = line.input.empty() ? colourBarTestFrame(line.frameWidth, line.frameHeight)
+                                           : readPng(line.input);
   CommandLine soakLine = line;
   if (!isSet(line, "blendType")) {
     soakLine.settings.insert(soakLine.settings.begin(), {"blendType", "Screen"});
