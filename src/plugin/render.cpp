@@ -3,6 +3,7 @@
 #include <array>
 
 #include "gl/copy_pass.h"
+#include "gl/draw_checks.h"
 #include "gl/texture_units.h"
 #include "plugin/comparison_layer.h"
 #include "plugin/instance_lifecycle.h"
@@ -125,6 +126,34 @@ void analyseAndPublish(const HostCalls& host, ScopesEffectData& instance, Scopes
   }
 }
 
+// The frame's own textures can be drawn with: the source holds a picture to copy and the
+// destination attaches to the host's framebuffer completely. Throws PluginException otherwise.
+void requireDrawableFrame(const vtpl::HostRenderRecord& frame) {
+  Plugin::gl::requireTextureStorage(*frame.source);
+  Plugin::gl::requireTextureStorage(*frame.destination);
+  Plugin::gl::attachTexture(*frame.destination, 0, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D);
+  Plugin::gl::requireCompleteFramebuffer();
+}
+
+// The host expects its output attached, nothing bound on unit 0 and no program in use when the
+// render is left, whether it drew the frame or failed half-way.
+class HostStateOnExit {
+ public:
+  HostStateOnExit(const vtpl::HostRenderRecord& frame, const ScopesEffectData& instance)
+      : frame_(frame), instance_(instance) {}
+  ~HostStateOnExit() {
+    Plugin::gl::attachTexture(*frame_.destination, 0, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D);
+    Plugin::gl::unbindTextureUnit(GL_TEXTURE0, GL_TEXTURE_2D, false);
+    instance_.releaseProgram();
+  }
+  HostStateOnExit(const HostStateOnExit&) = delete;
+  HostStateOnExit& operator=(const HostStateOnExit&) = delete;
+
+ private:
+  const vtpl::HostRenderRecord& frame_;
+  const ScopesEffectData& instance_;
+};
+
 }  // namespace
 
 int32_t render(const HostCalls& host, ScopesEffectData& instance) {
@@ -132,6 +161,12 @@ int32_t render(const HostCalls& host, ScopesEffectData& instance) {
   if (frame == nullptr || frame->source == nullptr || frame->destination == nullptr) {
     return vtpl::kResultNotHandled;
   }
+  // Without the copy program (no set-up yet) there is nothing to draw the frame with.
+  if (instance.programId(Plugin::gl::kCopyProgram) < 0) {
+    return vtpl::kResultNotHandled;
+  }
+  // A frame that cannot be drawn fails before anything is analysed or published for it.
+  requireDrawableFrame(*frame);
   const bool noIdentifier = isNoIdentifier(frame->identifier);
   Progress progress(host);
   progress.report(0);
@@ -141,16 +176,15 @@ int32_t render(const HostCalls& host, ScopesEffectData& instance) {
     analyseAndPublish(host, instance, *shared, *frame, noIdentifier, blend != kBlendNone, progress);
   }
 
+  // Only the drawing of the frame is judged by its GL errors; the analysis feeds the scope alone.
+  const HostStateOnExit hostState(*frame, instance);
+  const Plugin::gl::GlErrorWatch errors;
   Plugin::gl::copyPass(host, instance, *frame->source, *frame->destination);
   if (!progress.report(90) && blend != kBlendNone) {
     renderToLayer(host, instance, takePublishedWaveforms(shared), *frame,
                   readRenderToLayerSettings(host, frame->time), readCompositionSettings(host));
   }
-
-  // The host expects its output attached, nothing bound on unit 0 and no program in use.
-  Plugin::gl::attachTexture(*frame->destination, 0, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D);
-  Plugin::gl::unbindTextureUnit(GL_TEXTURE0, GL_TEXTURE_2D, false);
-  instance.releaseProgram();
+  errors.check();
   return vtpl::kResultHandled;
 }
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gl/draw_checks.h"
 #include "gl/pass_state_guard.h"
 #include "gl/texture_units.h"
+#include "host_access/plugin_exception.h"
 #include "host_access/working_texture.h"
 #include "scope/blend_shader.h"
 #include "scope/scope_composition.h"
@@ -17,20 +19,30 @@ using Plugin::host::HostCalls;
 constexpr float kSmallestSide = 16.0f;
 
 // The scope as the render-to-layer parameters ask for it: no black panel, labels in the render
-// thread's text state.
+// thread's text state, everything at the window's scale.
 ScopeDrawing layerScopeDrawing(const RenderToLayerSettings& settings,
-                               const CompositionSettings& composition,
-                               const ScopePlacement& placement) {
+                               const CompositionSettings& composition, const ScopeWindow& window) {
   ScopeDrawing drawing;
   drawing.composition = composition;
   const auto& [red, green, blue] = settings.backgroundColour;
   drawing.background = {red, green, blue, settings.backgroundAlpha};
   drawing.showGuidelines = settings.showGuidelines;
   drawing.showColourBars = settings.showColourBars;
-  drawing.labels = {settings.showAxisLabels, settings.labelScale, settings.labelScale, false};
-  drawing.width = placement.width;
-  drawing.height = placement.height;
+  const float labelScale = settings.labelScale * window.scale;
+  drawing.labels = {settings.showAxisLabels, labelScale, labelScale, false};
+  drawing.width = window.drawingWidth;
+  drawing.height = window.drawingHeight;
   return drawing;
+}
+
+// The first and the last drawing pixel (fractional) of the visible span [low, high] of an area
+// [areaLow, areaHigh], counted from the scope's own start: the area's far edge when mirrored.
+std::array<float, 2> drawingSpan(float low, float high, float areaLow, float areaHigh,
+                                 bool mirrored, float scale) {
+  if (mirrored) {
+    return {(areaHigh - high) * scale, (areaHigh - low) * scale};
+  }
+  return {(low - areaLow) * scale, (high - areaLow) * scale};
 }
 
 }  // namespace
@@ -63,19 +75,55 @@ std::optional<ScopePlacement> placeScope(const FramePoint& topLeft, const FrameP
   return placement;
 }
 
-std::array<float, 4> layerRectangle(const ScopePlacement& placement,
-                                    const vtpl::HostTexture& layer) {
-  const float width = static_cast<float>(std::max(layer.allocatedWidth, 1u));
-  const float height = static_cast<float>(std::max(layer.allocatedHeight, 1u));
-  return {placement.left / width * layer.factor1, placement.bottom / height * layer.factor2,
-          placement.right / width * layer.factor1, placement.top / height * layer.factor2};
+// Only what the frame shows is drawn, so the working texture is never larger than the frame (plus
+// a pixel of rounding) whatever the area: an area far beyond the frame costs no more than one
+// inside it. An area wider or higher than the GL can draw in one piece is drawn scaled down as a
+// whole, so that the frame shows the part of the scope it would have shown at full size, only
+// stretched.
+std::optional<ScopeWindow> scopeWindow(const ScopePlacement& placement, float frameWidth,
+                                       float frameHeight, float largestSide) {
+  ScopeWindow window{};
+  window.left = std::max(placement.left, 0.0f);
+  window.bottom = std::max(placement.bottom, 0.0f);
+  window.right = std::min(placement.right, frameWidth);
+  window.top = std::min(placement.top, frameHeight);
+  if (!(window.left < window.right && window.bottom < window.top && largestSide >= 1.0f)) {
+    return std::nullopt;
+  }
+  window.scale = std::min({1.0f, largestSide / static_cast<float>(placement.textureWidth),
+                           largestSide / static_cast<float>(placement.textureHeight)});
+  window.drawingWidth = placement.width * window.scale;
+  window.drawingHeight = placement.height * window.scale;
+  const auto [x0, x1] = drawingSpan(window.left, window.right, placement.left, placement.right,
+                                    placement.mirrorX, window.scale);
+  const auto [y0, y1] = drawingSpan(window.bottom, window.top, placement.bottom, placement.top,
+                                    placement.mirrorY, window.scale);
+  window.x = static_cast<uint32_t>(std::floor(x0));
+  window.y = static_cast<uint32_t>(std::floor(y0));
+  window.width = std::max(static_cast<uint32_t>(std::ceil(x1)), window.x + 1) - window.x;
+  window.height = std::max(static_cast<uint32_t>(std::ceil(y1)), window.y + 1) - window.y;
+  return window;
 }
 
-std::array<float, 4> scopeRectangle(const ScopePlacement& placement,
+std::array<float, 4> layerRectangle(const ScopeWindow& window, const vtpl::HostTexture& layer) {
+  const float width = static_cast<float>(std::max(layer.allocatedWidth, 1u));
+  const float height = static_cast<float>(std::max(layer.allocatedHeight, 1u));
+  return {window.left / width * layer.factor1, window.bottom / height * layer.factor2,
+          window.right / width * layer.factor1, window.top / height * layer.factor2};
+}
+
+std::array<float, 4> scopeRectangle(const ScopePlacement& placement, const ScopeWindow& window,
                                     const vtpl::HostTexture& scope) {
-  const float u = placement.width / static_cast<float>(placement.textureWidth) * scope.uMax;
-  const float v = placement.height / static_cast<float>(placement.textureHeight) * scope.vMax;
-  std::array<float, 4> rectangle = {0, 0, u, v};
+  // Drawing pixels to texture coordinates: uMax spans the window's width.
+  const float perColumn = scope.uMax / static_cast<float>(window.width);
+  const float perRow = scope.vMax / static_cast<float>(window.height);
+  // The window's first column lies at the area's left edge, or at its right edge when mirrored.
+  const auto [x0, x1] = drawingSpan(window.left, window.right, placement.left, placement.right,
+                                    placement.mirrorX, window.scale);
+  const auto [y0, y1] = drawingSpan(window.bottom, window.top, placement.bottom, placement.top,
+                                    placement.mirrorY, window.scale);
+  std::array<float, 4> rectangle = {(x0 - window.x) * perColumn, (y0 - window.y) * perRow,
+                                    (x1 - window.x) * perColumn, (y1 - window.y) * perRow};
   if (placement.mirrorX) {
     std::swap(rectangle[0], rectangle[2]);
   }
@@ -98,23 +146,38 @@ void renderToLayer(const HostCalls& host, Plugin::gl::EffectData& programs,
   if (!placement) {
     return;
   }
+  const std::optional<ScopeWindow> window = scopeWindow(
+      *placement, static_cast<float>(frame.frameWidth), static_cast<float>(frame.frameHeight),
+      static_cast<float>(Plugin::gl::largestDrawableSide()));
+  if (!window) {
+    return;  // the area lies wholly outside the frame
+  }
   const Plugin::gl::PassStateGuard stateGuard;
-  Plugin::host::LayerHandle scope = Plugin::host::acquireWorkingTexture(
-      host, placement->textureWidth, placement->textureHeight, false, false);
+  Plugin::host::LayerHandle scope =
+      Plugin::host::acquireWorkingTexture(host, window->width, window->height, false, false);
+  // Without a texture to draw into, the blend would paint the area black (the sample of a
+  // texture without storage) or leave the scope out of a frame reported as drawn.
   if (scope.empty()) {
-    return;  // the host had no texture to give
+    throw Plugin::host::PluginException(Plugin::host::kPluginErrorText);
   }
   Plugin::gl::attachTexture(scope.texture(), 0, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D);
-  drawScope(host, programs, waveforms, layerScopeDrawing(settings, composition, *placement));
+  Plugin::gl::requireCompleteFramebuffer();
+  // The whole drawing's viewport, shifted so that the texture holds the window's piece of it. The
+  // drawing is no larger than the GL's largest viewport, and GL accepts origins down to twice that
+  // far below zero.
+  glViewport(-static_cast<GLint>(window->x), -static_cast<GLint>(window->y),
+             static_cast<GLsizei>(std::ceil(window->drawingWidth)),
+             static_cast<GLsizei>(std::ceil(window->drawingHeight)));
+  drawScope(host, programs, waveforms, layerScopeDrawing(settings, composition, *window));
 
   Plugin::gl::attachTexture(*frame.destination, 0, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D);
   BlendPass pass;
   pass.layerTexture = frame.source->name;
   pass.scopeTexture = scope.texture().name;
   pass.mode = settings.blend;
-  pass.quad = {placement->left, placement->bottom, placement->right, placement->top};
-  pass.layerRect = layerRectangle(*placement, *frame.source);
-  pass.scopeRect = scopeRectangle(*placement, scope.texture());
+  pass.quad = {window->left, window->bottom, window->right, window->top};
+  pass.layerRect = layerRectangle(*window, *frame.source);
+  pass.scopeRect = scopeRectangle(*placement, *window, scope.texture());
   pass.projection = frame.projection;
   pass.modelView = frame.modelView;
   drawBlendPass(host, programs, pass);

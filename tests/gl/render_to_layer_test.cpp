@@ -84,7 +84,7 @@ struct Placement {
 
 struct Rendered {
   std::vector<Pixel> pixels;  // bottom row first
-  size_t allocations;
+  std::vector<AllocationRequest> allocations;
   size_t released;
   const Pixel& at(int x, int y) const { return pixels[static_cast<size_t>(y) * kFrameWidth + x]; }
 };
@@ -133,7 +133,7 @@ Rendered render(const Placement& placement, int32_t blend, float backgroundAlpha
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDeleteTextures(1, &source.name);
   glDeleteTextures(1, &destination.name);
-  rendered.allocations = host.allocations.size();
+  rendered.allocations = host.allocations;
   rendered.released = host.releasedLayers.size();
   return rendered;
 }
@@ -150,7 +150,7 @@ TEST_F(RenderToLayer, WholeFrameScopeWithItsWaveformInTheLowerLeft) {
   ScopeWaveforms waveforms;
   waveforms.primary = cornerWaveform();
   const Rendered normal = render(kWholeFrame, kBlendNormal, 1, waveforms);
-  EXPECT_EQ(normal.allocations, 1u);
+  EXPECT_EQ(normal.allocations.size(), 1u);
   EXPECT_EQ(normal.released, 1u);  // the working texture goes back to the host
   // An opaque scope replaces the layer: white where the waveform is lit, background elsewhere.
   expectPixel(normal.at(5, 5), {1, 1, 1, 1}, "lit corner");
@@ -198,6 +198,46 @@ TEST_F(RenderToLayer, TransparentBackgroundKeepsTheLayerOutsideTheTraces) {
   for (const auto& [x, y] : {std::pair{40, 5}, {5, 30}, {60, 33}, {45, 25}}) {
     expectPixel(rendered.at(x, y), layer[static_cast<size_t>(y) * kFrameWidth + x],
                 "pixel " + std::to_string(x) + ", " + std::to_string(y));
+  }
+}
+
+// Areas wider and higher than the GL's largest texture (16,384 pixels a side on llvmpipe), where
+// the frame shows a part of the scope: the scope is drawn smaller and stretched, so the frame
+// shows the trace or the background as they lie there at full size, the layer outside the area,
+// and never black. The waveform's lit quarter stretched over 40,000 or 30,000 pixels changes only
+// in the middle of the area: the frames below lie where the picture is flat. The working texture
+// covers no more than the frame.
+TEST_F(RenderToLayer, AreasBeyondTheLargestTextureShowTheirPartOfTheScope) {
+  ScopeWaveforms waveforms;
+  waveforms.primary = cornerWaveform();
+  const std::vector<Pixel> layer = gradientLayer();
+  enum Shows { kTrace, kBackground, kLayer };
+  struct Case {
+    const char* name;
+    Placement placement;
+    Shows left, right;  // what the frame shows left and right of its middle column
+  };
+  const Case cases[] = {
+      {"frame inside the lit quarter", {{-10000, 30000}, {30000, -10000}}, kTrace, kTrace},
+      {"the same, mirrored", {{30000, -10000}, {-10000, 30000}}, kBackground, kBackground},
+      {"area starting at the middle", {{0, 29982}, {30000, -18}}, kLayer, kTrace},
+      {"area ending at the middle", {{-30000, 29982}, {0, -18}}, kBackground, kLayer},
+  };
+  for (const Case& c : cases) {
+    const Rendered rendered = render(c.placement, kBlendNormal, 1, waveforms);
+    ASSERT_EQ(rendered.allocations.size(), 1u) << c.name;
+    EXPECT_LE(rendered.allocations[0].width, kFrameWidth + 1u) << c.name;
+    EXPECT_LE(rendered.allocations[0].height, kFrameHeight + 1u) << c.name;
+    for (int y = 0; y < kFrameHeight; ++y) {
+      for (int x = 0; x < kFrameWidth; ++x) {
+        const Shows shows = x < kFrameWidth / 2 ? c.left : c.right;
+        const Pixel expected = shows == kTrace        ? Pixel{1, 1, 1, 1}
+                               : shows == kBackground ? Pixel{0.2f, 0.3f, 0.4f, 1}
+                                                      : layer[y * kFrameWidth + x];
+        expectPixel(rendered.at(x, y), expected,
+                    std::string(c.name) + " pixel " + std::to_string(x) + ", " + std::to_string(y));
+      }
+    }
   }
 }
 

@@ -111,7 +111,9 @@ TEST(ScopePlacement, TextureRectanglesFollowAllocationsAndMirroring) {
   layer.allocatedHeight = 128;
   layer.factor1 = 1;
   layer.factor2 = 0.5f;
-  const std::array<float, 4> onLayer = layerRectangle(*placement, layer);
+  const auto window = scopeWindow(*placement, 100, 80, 16384);
+  ASSERT_TRUE(window);
+  const std::array<float, 4> onLayer = layerRectangle(*window, layer);
   EXPECT_FLOAT_EQ(onLayer[0], 10.0f / 128);
   EXPECT_FLOAT_EQ(onLayer[1], 10.0f / 128 * 0.5f);
   EXPECT_FLOAT_EQ(onLayer[2], 60.5f / 128);
@@ -120,13 +122,14 @@ TEST(ScopePlacement, TextureRectanglesFollowAllocationsAndMirroring) {
   vtpl::HostTexture scope{};
   scope.uMax = 51.0f / 64;
   scope.vMax = 50.0f / 64;
-  const std::array<float, 4> onScope = scopeRectangle(*placement, scope);
+  const std::array<float, 4> onScope = scopeRectangle(*placement, *window, scope);
   EXPECT_FLOAT_EQ(onScope[0], 0);
   EXPECT_FLOAT_EQ(onScope[2], 50.5f / 64);  // only the exact width of the scope is used
   EXPECT_FLOAT_EQ(onScope[3], 50.0f / 64);
 
   const auto mirrored = placeScope({10.5f, -30}, {-40, 20}, 100, 80);
-  const std::array<float, 4> reversed = scopeRectangle(*mirrored, scope);
+  const std::array<float, 4> reversed =
+      scopeRectangle(*mirrored, *scopeWindow(*mirrored, 100, 80, 16384), scope);
   EXPECT_FLOAT_EQ(reversed[0], 50.5f / 64);
   EXPECT_FLOAT_EQ(reversed[1], 50.0f / 64);
   EXPECT_FLOAT_EQ(reversed[2], 0);
