@@ -101,8 +101,10 @@ void renderToLayer(const HostCalls& host, Plugin::gl::EffectData& programs,
   const Plugin::gl::PassStateGuard stateGuard;
   Plugin::host::LayerHandle scope = Plugin::host::acquireWorkingTexture(
       host, placement->textureWidth, placement->textureHeight, false, false);
-  if (scope.empty()) {
-    return;  // the host had no texture to give
+  // Without a texture to draw the scope into, the frame would go out without the scope it was
+  // asked for: a failed render, not a handled one.
+  if (!Plugin::gl::holdsStorage(scope.texture())) {
+    throw Plugin::host::PluginException(Plugin::host::kPluginErrorText);
   }
   Plugin::gl::attachTexture(scope.texture(), 0, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D);
   drawScope(host, programs, waveforms, layerScopeDrawing(settings, composition, *placement));
