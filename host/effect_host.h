@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -54,6 +55,15 @@ struct HostFaults {
   bool failLayerInfo = false;     // getLayerInfo answers with a failure status
   bool failFetchLayer = false;    // fetchLayer answers a failure status and hands out no texture
   int stopAtProgress = -1;        // progress asks to stop from this many steps done on
+  bool noBuffer = false;          // createBuffer answers 0 and creates nothing
+  bool noVertexArray = false;     // vertexArray answers 0
+  bool noTexture = false;         // allocateTexture answers 0 and allocates nothing
+  bool textureWithoutStorage = false;  // allocateTexture lends a texture whose storage failed
+  bool noOwnLayer = false;             // fetchOwnLayer hands out no texture
+  // Written over the record of a layer handed out by fetchLayer or fetchOwnLayer (its name
+  // kept), and over what getLayerInfo fills in: a host reporting nonsense as a success.
+  std::function<void(HostTexture&)> spoilFetchedLayer;
+  std::function<void(HostLayerInfo&)> spoilLayerInfo;
 };
 
 // How a frame is rendered: the editor's marks on the render record.

@@ -38,6 +38,25 @@ auto withPanel(EffectHost& host, Use use) {
   return use(host.parameters());
 }
 
+// A fetched layer's record as a faulty host reports it; the texture's name stays the host's.
+void spoilLayer(EffectHost& host, HostTexture& texture) {
+  if (texture.name != 0 && host.faults().spoilFetchedLayer) {
+    const uint32_t name = texture.name;
+    host.faults().spoilFetchedLayer(texture);
+    texture.name = name;
+  }
+}
+
+// Takes a texture's storage away, as if its allocation had failed; its name stays valid. The
+// texture unit's binding is put back.
+void dropStorage(GLuint name) {
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 0, 0, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+}
+
 // ---- declarations -------------------------------------------------------------------------
 
 ParameterDeclaration declaration(ParameterKind kind, const char16_t* label, const char* id,
@@ -371,9 +390,10 @@ int32_t fetchLayer(HostContext context, const void*, const char* identifier, int
   const std::string name =
       identifier != nullptr ? std::string(identifier, strnlen(identifier, kIdentifierChars)) : "";
   const HostLayer* layer = host.findLayer(name);
-  const HostTexture texture = layer != nullptr && !host.faults().failFetchLayer
-                                  ? host.fetchLayer(*layer, frameIndex)
-                                  : HostTexture{};
+  HostTexture texture = layer != nullptr && !host.faults().failFetchLayer
+                            ? host.fetchLayer(*layer, frameIndex)
+                            : HostTexture{};
+  spoilLayer(host, texture);
   if (out != nullptr) {
     *out = texture;
   }
@@ -394,6 +414,9 @@ int32_t getLayerInfo(HostContext context, const void* layer, int32_t time, HostL
   const bool filled = known != nullptr && out != nullptr && !host.faults().failLayerInfo;
   if (filled) {
     *out = known->info;
+    if (host.faults().spoilLayerInfo) {
+      host.faults().spoilLayerInfo(*out);
+    }
   }
   char arguments[64];
   std::snprintf(arguments, sizeof arguments, "%p, t=%d", layer, time);
@@ -447,7 +470,8 @@ uint32_t vertexArray(HostContext context) {
   EffectHost& host = hostOf(context);
   host.enterCallback("vertexArray");
   GlThread* thread = GlThread::current();
-  const uint32_t name = thread != nullptr ? thread->vertexArray() : 0;
+  const uint32_t name =
+      thread != nullptr && !host.faults().noVertexArray ? thread->vertexArray() : 0;
   host.trace().callback("vertexArray", "", std::to_string(name));
   return name;
 }
@@ -457,10 +481,12 @@ uint32_t createBuffer(HostContext context, uint32_t target, uint32_t sizeBytes, 
   EffectHost& host = hostOf(context);
   host.enterCallback("createBuffer");
   GLuint buffer = 0;
-  glGenBuffers(1, &buffer);
-  glBindBuffer(target, buffer);
-  glBufferData(target, sizeBytes, data, usage);
-  glBindBuffer(target, 0);
+  if (!host.faults().noBuffer) {
+    glGenBuffers(1, &buffer);
+    glBindBuffer(target, buffer);
+    glBufferData(target, sizeBytes, data, usage);
+    glBindBuffer(target, 0);
+  }
   if (out != nullptr) {
     *out = buffer;
   }
@@ -483,8 +509,14 @@ uint32_t allocateTexture(HostContext context, const HostRenderRecord*, uint32_t 
                          uint32_t* allocatedHeight, uint8_t flag) {
   EffectHost& host = hostOf(context);
   host.enterCallback("allocateTexture");
-  const HostTexture texture = host.allocateWorkingTexture(
-      width, height, internalFormat != GL_RGBA && internalFormat != GL_RGBA8);
+  HostTexture texture{};
+  if (!host.faults().noTexture) {
+    texture = host.allocateWorkingTexture(width, height,
+                                          internalFormat != GL_RGBA && internalFormat != GL_RGBA8);
+  }
+  if (host.faults().textureWithoutStorage && texture.name != 0) {
+    dropStorage(texture.name);
+  }
   if (allocatedWidth != nullptr) {
     *allocatedWidth = texture.allocatedWidth;
   }
@@ -503,7 +535,8 @@ uint32_t allocateTexture(HostContext context, const HostRenderRecord*, uint32_t 
 void fetchOwnLayer(HostContext context, int32_t, int32_t frameIndex, HostTexture* out) {
   EffectHost& host = hostOf(context);
   host.enterCallback("fetchOwnLayer");
-  const HostTexture texture = host.fetchOwnLayer(frameIndex);
+  HostTexture texture = host.faults().noOwnLayer ? HostTexture{} : host.fetchOwnLayer(frameIndex);
+  spoilLayer(host, texture);
   if (out != nullptr) {
     *out = texture;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "gl/texture_units.h"
 #include "host_access/plugin_exception.h"
 
 namespace Plugin::gl {
@@ -34,18 +35,7 @@ void requireCompleteFramebuffer() {
 
 void requireTextureStorage(const vtpl::HostTexture& texture) {
   const auto largest = static_cast<uint32_t>(std::max(largestDrawableSide(), 0));
-  if (texture.width > largest || texture.height > largest || glIsTexture(texture.name) == 0) {
-    fail();
-  }
-  GLint bound = 0;
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-  glBindTexture(GL_TEXTURE_2D, texture.name);
-  GLint width = 0;
-  GLint height = 0;
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
-  if (width <= 0 || height <= 0) {
+  if (texture.width > largest || texture.height > largest || !holdsStorage(texture)) {
     fail();
   }
 }

@@ -17,8 +17,8 @@ GLint largestDrawableSide();
 // Each throws PluginException when its condition fails.
 // The bound framebuffer can be drawn into.
 void requireCompleteFramebuffer();
-// The host texture's size in use fits the GL's limits and its name holds level-0 storage
-// (sampling a texture without storage reads black).
+// The host texture's size in use fits the GL's limits and its name holds level-0 storage of
+// that size (sampling a texture without storage reads black).
 void requireTextureStorage(const vtpl::HostTexture& texture);
 
 // GL errors raised between construction and check(). Errors queued before construction belong to

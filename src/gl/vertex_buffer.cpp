@@ -19,9 +19,17 @@ VertexBufferObjectRAII::~VertexBufferObjectRAII() {
   glBindBuffer(target_, 0);
 }
 
+void bindHostVertexArray(const host::HostCalls& host) {
+  const GLuint vertexArray = host.call(&vtpl::HostEffectRecord::vertexArray);
+  if (vertexArray == 0) {
+    throw host::PluginException(host::kPluginErrorText);
+  }
+  glBindVertexArray(vertexArray);
+}
+
 void drawQuadArrays(const host::HostCalls& host, const float* vertices, GLsizei vertexCount,
                     GLenum mode) {
-  glBindVertexArray(host.call(&vtpl::HostEffectRecord::vertexArray));
+  bindHostVertexArray(host);
   {
     const VertexBufferObjectRAII buffer(
         host, vertices, static_cast<GLuint>(vertexCount) * kVertexStride, GL_DYNAMIC_DRAW);
@@ -40,7 +48,7 @@ void drawQuadArrays(const host::HostCalls& host, const float* vertices, GLsizei 
 void drawPositionArrays(const host::HostCalls& host, const float* vertices, GLsizei vertexCount,
                         GLenum mode) {
   constexpr GLsizei kPositionStride = 2 * sizeof(float);
-  glBindVertexArray(host.call(&vtpl::HostEffectRecord::vertexArray));
+  bindHostVertexArray(host);
   {
     const VertexBufferObjectRAII buffer(
         host, vertices, static_cast<GLuint>(vertexCount) * kPositionStride, GL_DYNAMIC_DRAW);

@@ -26,6 +26,10 @@ class VertexBufferObjectRAII {
   GLenum target_;
 };
 
+// Binds the vertex array the host gives for the current context. Without one a core context
+// draws nothing, so a host that answers 0 is a "Plugin Error" rather than a blank pass.
+void bindHostVertexArray(const host::HostCalls& host);
+
 // Draws `vertexCount` (x, y, u, v) vertices with position at attribute 0 and texture coordinate
 // at attribute 8, through the host's vertex array and a host buffer.
 void drawQuadArrays(const host::HostCalls& host, const float* vertices, GLsizei vertexCount,

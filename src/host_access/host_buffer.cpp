@@ -7,6 +7,10 @@ HostBuffer::HostBuffer(const HostCalls& host, uint32_t target, const void* data,
     : record_(host.record()), context_(host.context()) {
   name_ =
       host.call(&vtpl::HostEffectRecord::createBuffer, target, sizeBytes, data, usage, &filled_, 0);
+  // Drawing with no buffer bound reads the vertices from address 0 of the process.
+  if (name_ == 0) {
+    throw PluginException(kPluginErrorText);
+  }
 }
 
 HostBuffer::~HostBuffer() {

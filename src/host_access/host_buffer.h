@@ -12,6 +12,7 @@ namespace Plugin::host {
 class HostBuffer {
  public:
   // Asks the host for a buffer of `target` (a GL buffer target) holding `sizeBytes` of `data`.
+  // A host that answers no buffer is a "Plugin Error": there is nothing to hand back then.
   HostBuffer(const HostCalls& host, uint32_t target, const void* data, uint32_t sizeBytes,
              uint32_t usage);
   // Hands the buffer back; a host failure there is swallowed.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "gl/texture_units.h"
 #include "plugin/parameter_ids.h"
 
 namespace plugin::Scopes {
@@ -37,7 +38,13 @@ Plugin::host::LayerHandle fetchComparisonLayer(const Plugin::host::HostCalls& ho
       vtpl::kStatusOk) {
     return {};
   }
-  return Plugin::host::LayerHandle(host, releaseRecord, texture);
+  Plugin::host::LayerHandle fetched(host, releaseRecord, texture);
+  // A record that cannot describe the texture (no size, a size beyond its storage, no colour
+  // format) counts as a layer the host could not fetch; the texture goes back on the way out.
+  if (!Plugin::gl::isUsableLayer(fetched.texture())) {
+    return {};
+  }
+  return fetched;
 }
 
 }  // namespace plugin::Scopes

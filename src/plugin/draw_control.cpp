@@ -77,9 +77,9 @@ void analyseOnInterfaceThread(const HostCalls& host, ScopesEffectData& instance,
   vtpl::HostTexture fetched{};
   host.call(&HostEffectRecord::fetchOwnLayer, 0, control.frameIndex, &fetched);
   Plugin::host::LayerHandle own(host, nullptr, fetched);
-  if (own.empty()) {
-    // No layer for this frame: no waveform either, rather than the last frame's shown as this
-    // one's.
+  if (!Plugin::gl::isUsableLayer(own.texture())) {
+    // No layer for this frame (or one the host cannot describe): no waveform either, rather than
+    // the last frame's shown as this one's. An unusable texture goes back with the handle.
     storeResult(shared, &ScopesSharedData::primary, nullptr, 1, 1);
     return;
   }

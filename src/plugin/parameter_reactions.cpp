@@ -53,8 +53,10 @@ void followLayerColorSpace(const HostCalls& host) {
     return;
   }
   vtpl::HostLayerInfo info{};
+  // A layer without rows says nothing about its colour space: the choice stays as it is.
   if (host.call(&HostEffectRecord::getLayerInfo, reference->layer, reference->time, &info) !=
-      vtpl::kStatusOk) {
+          vtpl::kStatusOk ||
+      info.height <= 0) {
     return;
   }
   host.call(&HostEffectRecord::setInt, id::kColorSpace, kTimeZero,

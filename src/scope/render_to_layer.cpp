@@ -155,9 +155,10 @@ void renderToLayer(const HostCalls& host, Plugin::gl::EffectData& programs,
   const Plugin::gl::PassStateGuard stateGuard;
   Plugin::host::LayerHandle scope =
       Plugin::host::acquireWorkingTexture(host, window->width, window->height, false, false);
-  // Without a texture to draw into, the blend would paint the area black (the sample of a
-  // texture without storage) or leave the scope out of a frame reported as drawn.
-  if (scope.empty()) {
+  // Without a texture to draw the scope into, the blend would paint the area black (the sample of
+  // a texture without storage) or the frame would go out without the scope it was asked for: a
+  // failed render, not a handled one.
+  if (!Plugin::gl::holdsStorage(scope.texture())) {
     throw Plugin::host::PluginException(Plugin::host::kPluginErrorText);
   }
   Plugin::gl::attachTexture(scope.texture(), 0, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D);

@@ -25,6 +25,7 @@ namespace shader = AnalysisShader;
 
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr GLenum kEightBitFormat = GL_RGBA;
+constexpr int32_t kLargestCap = 100;
 
 // "vec3 name() { if (colorSpace == 601) return vec3(...); ... return vec3(0.0); }"
 std::string coefficientFunction(const char* name, size_t row) {
@@ -121,8 +122,11 @@ Grid samplingGrid(const AnalysisSettings& settings, const AnalysisInput& input, 
   // may be the layer's own edge, so that a full-frame analysis takes the last column and row too.
   const float width = static_cast<float>(input.layer.width);
   const float height = static_cast<float>(input.layer.height);
-  grid.x0 = static_cast<GLint>(std::clamp(std::floor(std::min(xa, xb)), 0.0f, width - 1.0f));
-  grid.y0 = static_cast<GLint>(std::clamp(std::floor(std::min(ya, yb)), 0.0f, height - 1.0f));
+  // A layer of no size keeps the origin at 0 (a clamp's upper bound may not fall below its lower).
+  const float lastColumn = std::max(width - 1.0f, 0.0f);
+  const float lastRow = std::max(height - 1.0f, 0.0f);
+  grid.x0 = static_cast<GLint>(std::clamp(std::floor(std::min(xa, xb)), 0.0f, lastColumn));
+  grid.y0 = static_cast<GLint>(std::clamp(std::floor(std::min(ya, yb)), 0.0f, lastRow));
   grid.columns =
       static_cast<GLsizei>(std::clamp(std::ceil(std::max(xa, xb)), 0.0f, width)) - grid.x0;
   grid.rows = static_cast<GLsizei>(std::clamp(std::ceil(std::max(ya, yb)), 0.0f, height)) - grid.y0;
@@ -258,11 +262,18 @@ uint32_t waveformTextureHeight(uint32_t outputFormat, uint32_t referenceHeight) 
 float pointIntensity(float brightness, float waveformHeight, const ValueRange& range,
                      float layerHeight) {
   const float span = range.high - range.low;
+  // A layer without rows (or an empty range) has no points to weigh.
+  if (!(layerHeight > 0.0f) || !(span > 0.0f)) {
+    return 0.0f;
+  }
   return brightness * 0.1f * (waveformHeight / span) / layerHeight;
 }
 
 int32_t saturationCap(float intensity) {
-  return static_cast<int32_t>(std::clamp(std::ceil(1.0f / intensity), 1.0f, 100.0f));
+  if (!(intensity > 0.0f)) {
+    return kLargestCap;
+  }
+  return static_cast<int32_t>(std::clamp(std::ceil(1.0f / intensity), 1.0f, float(kLargestCap)));
 }
 
 void analyseLayer(const HostCalls& host, const AnalysisResources& resources,
@@ -278,7 +289,7 @@ void analyseLayer(const HostCalls& host, const AnalysisResources& resources,
   setAnalysisUniforms(resources.programs, settings, input, plan);
 
   // One vertex per grid row; the values only feed a negligible depth offset.
-  glBindVertexArray(host.call(&HostEffectRecord::vertexArray));
+  Plugin::gl::bindHostVertexArray(host);
   const std::vector<int8_t> rowOffsets(static_cast<size_t>(std::max(plan.grid.rows, 1)), 0);
   {
     const Plugin::gl::VertexBufferObjectRAII rowBuffer(

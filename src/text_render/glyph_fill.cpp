@@ -11,7 +11,7 @@ void drawFill(const qvtl::geometry::CharacterOutline& outline, const host::HostC
     return;
   }
   using qvtl::geometry::Point2f;
-  glBindVertexArray(host.call(&vtpl::HostEffectRecord::vertexArray));
+  bindHostVertexArray(host);
   {
     const VertexBufferObjectRAII vertices(
         host, outline.vertices.data(),
