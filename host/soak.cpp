@@ -1,5 +1,6 @@
 #include "soak.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -95,6 +96,11 @@ size_t residentBytes() {
   return residentPages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }
 
+size_t heapBytesInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
 SoakResult runSoak(EffectHost& host, const Image& picture, const SoakOptions& options,
                    const std::function<void(const SoakProgress&)>& report) {
   SoakResult result;
@@ -118,6 +124,7 @@ SoakResult runSoak(EffectHost& host, const Image& picture, const SoakOptions& op
       progress.drawingsPerSecond = (progress.controlDrawings - previous.controlDrawings) / seconds;
     }
     progress.residentBytes = residentBytes();
+    progress.heapBytes = heapBytesInUse();
     since = now;
     previous = progress;
     return progress;

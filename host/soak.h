@@ -29,7 +29,9 @@ struct SoakProgress {
   int overlappingDrawings = 0;   // drawings that began while a frame was rendering
   double framesPerSecond = 0;    // since the previous report
   double drawingsPerSecond = 0;  // since the previous report
-  size_t residentBytes = 0;      // the process's resident memory now
+  size_t residentBytes = 0;
+  size_t heapBytes = 0;  // what the process's allocator has handed out and not had back      // the
+                         // process's resident memory now
 };
 
 struct SoakResult {
@@ -52,6 +54,9 @@ SoakResult runSoak(EffectHost& host, const Image& picture, const SoakOptions& op
 
 // The resident memory of this process, from /proc/self/statm; 0 when unreadable.
 size_t residentBytes();
+// The memory malloc has handed out and not had back, in its arenas and mapped blocks. Next to
+// the resident memory it tells a leak (both grow) from memory the allocator keeps for reuse.
+size_t heapBytesInUse();
 
 }  // namespace vtpl::host
 

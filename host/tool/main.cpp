@@ -216,7 +216,8 @@ int runSoak(const CommandLine& line, const PluginModule& module) {
     std::cout << "frame " << progress.frames << ": " << progress.framesPerSecond << " frames/s, "
               << progress.drawingsPerSecond << " control drawings/s, " << progress.controlDrawings
               << " drawings (" << progress.overlappingDrawings << " during a render), resident "
-              << mebibytes(progress.residentBytes) << std::endl;
+              << mebibytes(progress.residentBytes) << ", heap in use "
+              << mebibytes(progress.heapBytes) << std::endl;
   });
   host->detachControl();
   std::cout << "differing outputs: " << result.differingFrames
