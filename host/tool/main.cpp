@@ -216,8 +216,12 @@ int runSoak(const CommandLine& line, const PluginModule& module) {
     std::cout << "frame " << progress.frames << ": " << progress.framesPerSecond << " frames/s, "
               << progress.drawingsPerSecond << " control drawings/s, " << progress.controlDrawings
               << " drawings (" << progress.overlappingDrawings << " during a render), resident "
-              << mebibytes(progress.residentBytes) << ", heap in use "
-              << mebibytes(progress.heapBytes) << std::endl;
+              << mebibytes(progress.residentBytes);
+    // A sanitizer's allocator tells nothing of its heap.
+    if (progress.heapBytes > 0) {
+      std::cout << ", heap in use " << mebibytes(progress.heapBytes);
+    }
+    std::cout << std::endl;
   });
   host->detachControl();
   std::cout << "differing outputs: " << result.differingFrames
