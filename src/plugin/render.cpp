@@ -167,6 +167,9 @@ int32_t render(const HostCalls& host, ScopesEffectData& instance) {
   }
   // A frame that cannot be drawn fails before anything is analysed or published for it.
   requireDrawableFrame(*frame);
+  // From here on the host's state comes back however the render ends, a host callback that throws
+  // during the analysis included.
+  const HostStateOnExit hostState(*frame, instance);
   const bool noIdentifier = isNoIdentifier(frame->identifier);
   Progress progress(host);
   progress.report(0);
@@ -177,7 +180,6 @@ int32_t render(const HostCalls& host, ScopesEffectData& instance) {
   }
 
   // Only the drawing of the frame is judged by its GL errors; the analysis feeds the scope alone.
-  const HostStateOnExit hostState(*frame, instance);
   const Plugin::gl::GlErrorWatch errors;
   Plugin::gl::copyPass(host, instance, *frame->source, *frame->destination);
   if (!progress.report(90) && blend != kBlendNone) {

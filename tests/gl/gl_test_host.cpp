@@ -12,23 +12,6 @@ GlTestHost::GlTestHost() {
   record_.releaseLayer = releaseLayer;
   record_.progress = progress;
   record_.getInt = getInt;
-  record_.getPoint = getPoint;
-  record_.getBool = getBool;
-  record_.getFloat = getFloat;
-  record_.getColor = getColor;
-}
-
-int32_t GlTestHost::getInt(vtpl::HostContext context, const char* id, int32_t) {
-  const auto found = of(context).ints.find(id);
-  return found != of(context).ints.end() ? found->second : 0;
-}
-
-void GlTestHost::getPoint(vtpl::HostContext context, const char* id, int32_t, float* x, float* y) {
-  const auto found = of(context).points.find(id);
-  const std::array<float, 2> point =
-      found != of(context).points.end() ? found->second : std::array<float, 2>{};
-  *x = point[0];
-  *y = point[1];
 }
 
 void GlTestHost::releaseLayer(vtpl::HostContext context, const void*, uint32_t name) {
@@ -86,11 +69,9 @@ uint32_t GlTestHost::allocateTexture(vtpl::HostContext context, const vtpl::Host
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
-  if (!host.texturesWithoutStorage) {
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat),
-                 static_cast<GLsizei>(*allocatedWidth), static_cast<GLsizei>(*allocatedHeight), 0,
-                 GL_RGBA, GL_FLOAT, nullptr);
-  }
+  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat),
+               static_cast<GLsizei>(*allocatedWidth), static_cast<GLsizei>(*allocatedHeight), 0,
+               GL_RGBA, GL_FLOAT, nullptr);
   glBindTexture(GL_TEXTURE_2D, 0);
   host.textures_.push_back(texture);
   return texture;

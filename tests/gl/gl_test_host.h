@@ -4,10 +4,7 @@
 #ifndef WAVEFORM_TESTS_GL_GL_TEST_HOST_H
 #define WAVEFORM_TESTS_GL_GL_TEST_HOST_H
 
-#include <array>
 #include <cstdint>
-#include <map>
-#include <string>
 #include <vector>
 
 #include "gl/gl_api.h"
@@ -35,10 +32,6 @@ class GlTestHost {
   std::vector<AllocationRequest> allocations;
   std::vector<uint32_t> releasedLayers;  // texture names handed back with releaseLayer
   bool failBuffers = false;              // createBuffer throws, as a failing host callback would
-  bool texturesWithoutStorage = false;   // allocateTexture hands out names with no storage
-  // Parameter values the getters answer (progress always answers "go on"); unset ids read 0.
-  std::map<std::string, int32_t> ints;
-  std::map<std::string, std::array<float, 2>> points;
   int buffersCreated = 0;
   int buffersReleased = 0;
 
@@ -48,14 +41,9 @@ class GlTestHost {
   static uint32_t createBuffer(vtpl::HostContext context, uint32_t target, uint32_t size,
                                const void* data, uint32_t usage, uint32_t* out, int32_t);
   static void releaseBuffer(vtpl::HostContext context, uint32_t name);
+  // A render asks how far it is (always "go on") and reads its blend type (none).
   static int32_t progress(vtpl::HostContext, int32_t, int32_t) { return 0; }
-  static int32_t getInt(vtpl::HostContext context, const char* id, int32_t);
-  static void getPoint(vtpl::HostContext context, const char* id, int32_t, float* x, float* y);
-  static uint8_t getBool(vtpl::HostContext, const char*, int32_t) { return 0; }
-  static float getFloat(vtpl::HostContext, const char*, int32_t) { return 0; }
-  static void getColor(vtpl::HostContext, const char*, int32_t, float* r, float* g, float* b) {
-    *r = *g = *b = 0;
-  }
+  static int32_t getInt(vtpl::HostContext, const char*, int32_t) { return 0; }
   static void releaseLayer(vtpl::HostContext context, const void*, uint32_t name);
   static uint32_t allocateTexture(vtpl::HostContext context, const vtpl::HostRenderRecord*,
                                   uint32_t width, uint32_t height, uint32_t internalFormat,

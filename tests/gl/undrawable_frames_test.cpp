@@ -1,6 +1,7 @@
 // Message 10 on frames the effect cannot draw: the output or the layer without storage, a texture
-// larger than the GL's largest, a working texture the host gave no storage. Each answers the
-// failed result, never "handled", and leaves no working texture lent.
+// larger than the GL's largest, one GL cannot render to. Each answers the failed result, never
+// "handled", and leaves no working texture lent. (A working texture without storage is one of the
+// hostile host's faults.)
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,7 +14,6 @@
 #include "gl_test_host.h"
 #include "plugin/instance_lifecycle.h"
 #include "plugin/notify.h"
-#include "scope/parameter_choices.h"
 
 namespace waveform_test {
 namespace {
@@ -31,8 +31,7 @@ enum class Fault {
   kOutputWithoutStorage,
   kOutputNotRenderable,
   kLayerWithoutStorage,
-  kOutputBeyondLargestTexture,
-  kWorkingTextureWithoutStorage
+  kOutputBeyondLargestTexture
 };
 
 // A host texture of kSide pixels a side, every pixel `value`; a bare name without storage.
@@ -58,10 +57,6 @@ vtpl::HostTexture hostTexture(bool storage, float value, GLenum internalFormat =
 int32_t renderWith(vtpl::HostEffectRecord& instanceRecord, Fault fault) {
   GlTestHost host;
   host.record().instance = instanceRecord.instance;
-  host.texturesWithoutStorage = fault == Fault::kWorkingTextureWithoutStorage;
-  host.ints["blendType"] = host.texturesWithoutStorage ? kBlendNormal : kBlendNone;
-  host.points["scopePositionTL"] = {-8, 8};
-  host.points["scopePositionBR"] = {8, -8};
   vtpl::HostTexture source = hostTexture(fault != Fault::kLayerWithoutStorage, 0.5f);
   // Shared exponents: a format GL samples from but never renders to.
   vtpl::HostTexture output =
@@ -112,7 +107,6 @@ TEST_F(UndrawableFrames, AnswerFailedInsteadOfHandled) {
       {"output GL cannot render to", Fault::kOutputNotRenderable},
       {"layer without storage", Fault::kLayerWithoutStorage},
       {"output beyond the largest texture", Fault::kOutputBeyondLargestTexture},
-      {"working texture without storage", Fault::kWorkingTextureWithoutStorage},
   };
   for (const auto& [name, fault] : cases) {
     EXPECT_EQ(renderWith(record, fault),
