@@ -71,6 +71,10 @@ void drawControlsUntilStopped(EffectHost& host, const SoakOptions& options, Draw
       failure.note("control drawing " + std::to_string(tally.drawings.load() + 1) + ": " +
                    error.what());
       return;
+    } catch (...) {  // nothing may escape the thread
+      failure.note("control drawing " + std::to_string(tally.drawings.load() + 1) +
+                   ": an unknown exception");
+      return;
     }
     if (tally.drawings.load() == 0) {
       first = host.controlPicture();
@@ -138,6 +142,9 @@ SoakResult runSoak(EffectHost& host, const Image& picture, const SoakOptions& op
       output = host.renderFrame(picture, options.asFloat, FrameOptions{false, false, rendered});
     } catch (const std::exception& error) {
       failure.note("frame " + std::to_string(rendered) + ": " + error.what());
+      break;
+    } catch (...) {
+      failure.note("frame " + std::to_string(rendered) + ": an unknown exception");
       break;
     }
     tally.rendering.store(false);
