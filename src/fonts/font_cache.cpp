@@ -2,8 +2,11 @@
 
 #include <cstdlib>
 #include <cwctype>
+#include <fstream>
 #include <stdexcept>
 #include <tuple>
+
+#include "platform/utf16_text.h"
 
 namespace vesk::project {
 namespace {
@@ -362,6 +365,41 @@ std::vector<FontRecord> FontCache::records() {
   ensureLoaded();
   const std::lock_guard<std::recursive_mutex> guard(mutex_);
   return records_;
+}
+
+namespace {
+
+// A record whose file the font code could open: a catalogue can hold a face whose file it
+// lost, and text set in it would come out empty.
+bool hasReadableFile(const FontRecord& record) {
+  return !record.filePath.empty() && std::ifstream(platform::toUtf8(record.filePath)).good();
+}
+
+}  // namespace
+
+std::optional<FontChoice> FontCache::firstAvailable(const std::vector<std::u16string>& names,
+                                                    const std::vector<std::u16string>& families) {
+  ensureLoaded();
+  const std::lock_guard<std::recursive_mutex> guard(mutex_);
+  for (const std::u16string& name : names) {
+    const int32_t index = lookUp(name, name, name);
+    if (index != kNoIndex && hasReadableFile(records_[index])) {
+      return FontChoice{records_[index], name, false};
+    }
+  }
+  for (const std::u16string& family : families) {
+    const std::optional<platform::SubstituteFace> substitute = services_->substituteFace(family);
+    if (!substitute) {
+      continue;
+    }
+    for (const FontRecord& record : records_) {
+      if (record.filePath == substitute->filePath && record.faceIndex == substitute->faceIndex &&
+          record.instanceId == 0 && hasReadableFile(record)) {
+        return FontChoice{record, family, true};
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 FontRecord fontRecordForName(const std::u16string& name) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,6 +41,13 @@ struct FontRecord {
   float underlineThickness = 0;
   std::u16string gdiFamilyName;  // the names the enumeration reported
   std::u16string gdiFullName;
+};
+
+// A font chosen from a list of preferred names.
+struct FontChoice {
+  FontRecord record;
+  std::u16string preferredName;  // the name it was chosen for
+  bool substituted = false;      // the system's substitute for that family, not the font itself
 };
 
 // Where the font of a name lives, as the installed-font lists give it.
@@ -74,6 +82,12 @@ class FontCache {
                const std::u16string& fullName);
   // Every record, in PostScript-name order.
   std::vector<FontRecord> records();
+  // The first of `names` (each a PostScript, full or family name) the catalogue holds with a
+  // readable file. When it holds none of them, the catalogue's record of the face the system
+  // substitutes for the first of `families` it has a substitute for (a metric-compatible family
+  // for "Arial", say), again only with a readable file; none when there is no such face either.
+  std::optional<FontChoice> firstAvailable(const std::vector<std::u16string>& names,
+                                           const std::vector<std::u16string>& families);
 
  private:
   void ensureLoaded();

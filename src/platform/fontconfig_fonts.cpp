@@ -543,6 +543,38 @@ std::vector<EnumeratedFace> FontconfigFonts::faces(const std::u16string& faceNam
   return faces;
 }
 
+std::optional<SubstituteFace> FontconfigFonts::substituteFace(
+    const std::u16string& familyName) const {
+  if (state_->config == nullptr) {
+    return std::nullopt;
+  }
+  FcPattern* wanted = FcPatternCreate();
+  const std::string family = toUtf8(familyName);
+  FcPatternAddString(wanted, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(wanted, FC_WEIGHT, FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(wanted, FC_SLANT, FC_SLANT_ROMAN);
+  std::optional<SubstituteFace> substitute;
+  {
+    std::lock_guard<std::mutex> lock(state_->matchMutex);
+    if (FcConfigSubstitute(state_->config, wanted, FcMatchPattern)) {
+      FcDefaultSubstitute(wanted);
+      FcResult result = FcResultNoMatch;
+      FcPattern* match = FcFontMatch(state_->config, wanted, &result);
+      FcChar8* path = nullptr;
+      int index = 0;
+      if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        substitute = SubstituteFace{toUtf16(reinterpret_cast<const char*>(path)), index & 0xFFFF};
+      }
+      if (match != nullptr) {
+        FcPatternDestroy(match);
+      }
+    }
+  }
+  FcPatternDestroy(wanted);
+  return substitute;
+}
+
 FontData FontconfigFonts::fontData(const std::u16string& faceName, bool bold, bool italic) const {
   const std::u16string key = faceNameKey(faceName);
   std::string family;

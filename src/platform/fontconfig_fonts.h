@@ -43,6 +43,9 @@ class FontconfigFonts {
   // with the index of that face in it (a named instance's face, without the instance); empty
   // bytes when no face has that family name.
   FontData fontData(const std::u16string& faceName, bool bold, bool italic) const;
+  // The regular face fontconfig matches to the family name after its substitution rules, as
+  // fc-match does; none when it matches nothing.
+  std::optional<SubstituteFace> substituteFace(const std::u16string& familyName) const;
 
  private:
   struct State;

@@ -77,6 +77,10 @@ class PosixSystemServices final : public SystemServices {
     return fonts_.fontData(faceName, bold, italic);
   }
 
+  std::optional<SubstituteFace> substituteFace(const std::u16string& familyName) const override {
+    return fonts_.substituteFace(familyName);
+  }
+
   // Read on every call, so a change of the locale environment is seen at once.
   uint16_t userLanguageId() const override { return userLanguageIdFromEnvironment(); }
 

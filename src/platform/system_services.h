@@ -39,6 +39,12 @@ struct FontData {
   int32_t faceIndex = 0;  // the face within `bytes`, never a named instance
 };
 
+// The face a font configuration puts in place of a family name: its file and its face index.
+struct SubstituteFace {
+  std::u16string filePath;
+  int32_t faceIndex = 0;  // never a named instance
+};
+
 // One face as an enumeration reports it.
 struct EnumeratedFace {
   std::u16string faceName;  // the family the face belongs to
@@ -62,6 +68,12 @@ class SystemServices {
   // The whole font file of a family's face that best matches the style, and that face's index in
   // it; empty bytes when unknown.
   virtual FontData fontData(const std::u16string& faceName, bool bold, bool italic) const = 0;
+  // The regular face the font configuration matches to a family name with its substitution rules
+  // applied (a metric-compatible family for a name that is not installed, say); none when the
+  // system has no such rules or matches no face.
+  virtual std::optional<SubstituteFace> substituteFace(const std::u16string&) const {
+    return std::nullopt;
+  }
   // The user's language as a Windows language identifier (0x0409 when unknown).
   virtual uint16_t userLanguageId() const = 0;
   // The folder of the module that holds this code, ending in a path separator.

@@ -2,6 +2,10 @@
 
 namespace plugin::Scopes {
 
+std::optional<vesk::project::FontChoice> chooseLabelFont(vesk::project::FontCache& cache) {
+  return cache.firstAvailable(kLabelFontPreferences, {kLabelFontSubstitutedFamily});
+}
+
 LabelTextSettings labelTextSettingsFor(const vesk::project::FontRecord& record) {
   return {record.familyName,     record.styleName,   record.fullName,
           record.postScriptName, record.filePath,    record.sampleText,

@@ -5,7 +5,9 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "fonts/font_cache.h"
 
@@ -25,6 +27,21 @@ struct LabelTextSettings {
   // the font from this.
   vesk::project::FontRecord record;
 };
+
+// The fonts the labels are set in by preference: the first the catalogue holds is used.
+inline const std::vector<std::u16string> kLabelFontPreferences = {
+    u"Inter_QVL-Regular", u"TrebuchetMS", u"ArialMT", u"Arial"};
+
+// The family the system is asked to substitute when none of the preferences is installed: the
+// last and most common of them. The others are PostScript names of single faces, for which a
+// font configuration has no rules and would answer its general default.
+inline constexpr char16_t kLabelFontSubstitutedFamily[] = u"Arial";
+
+// The labels' font: the first of the preferences the catalogue holds with a readable file. A
+// stock Linux machine has none of them, and a scope without numbers is no use, so then the face
+// the system substitutes for "Arial" (a metric-compatible sans serif where one is installed) is
+// used, again only with a readable file. None when neither exists: the labels are left out.
+std::optional<vesk::project::FontChoice> chooseLabelFont(vesk::project::FontCache& cache);
 
 // The settings of labels set in the record's font.
 LabelTextSettings labelTextSettingsFor(const vesk::project::FontRecord& record);

@@ -331,6 +331,19 @@ TEST(Tool, FontsListsTheCatalogueAndFindsNames) {
   EXPECT_EQ(help.out.rfind("usage: vtpl-host COMMAND", 0), 0u) << help.out;
 }
 
+// setup.sh installs none of the label font's preferences, so the labels use the face that
+// fontconfig's own fc-match gives for "Arial".
+TEST(Tool, LabelsUseFontconfigsMatchForArialWithoutThePreferredFonts) {
+  const ToolRun label = runTool({"--label-font"}, "", "", VTPL_FONTS_TOOL_PATH);
+  ASSERT_EQ(label.exitCode, 0) << label.err;
+  EXPECT_EQ(label.out.rfind("The labels use the system's substitute for \"Arial\"", 0), 0u)
+      << label.out;
+  const ToolRun match = runTool({"-f", "%{file}", "Arial"}, "", "", "fc-match");
+  ASSERT_EQ(match.exitCode, 0) << match.err;
+  EXPECT_NE(label.out.find(" | " + match.out + " | 0 | 0 | "), std::string::npos)
+      << label.out << "fc-match: " << match.out;
+}
+
 // vtpl-text bidi on a mixed sentence typed with escapes: classes, levels and the visual order.
 TEST(VtplTextTool, PrintsLevelsAndVisualOrderOfAMixedSentence) {
   const ToolRun run = runTool({"bidi", "ok \\u05D0\\u05D1 12!"}, "", "", VTPL_TEXT_TOOL_PATH);

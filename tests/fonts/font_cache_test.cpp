@@ -36,7 +36,8 @@ class FakeSystem : public platform::SystemServices {
   std::optional<std::u16string> folder;
   std::map<FontHive, std::vector<InstalledFont>> lists;
   std::vector<EnumeratedFace> faces;
-  mutable std::vector<std::u16string> askedFaceNames;  // by the second enumeration pass
+  mutable std::vector<std::u16string> askedFaceNames;              // by the second enumeration pass
+  std::map<std::u16string, platform::SubstituteFace> substitutes;  // by family
 
   std::optional<std::u16string> fontsFolder() const override { return folder; }
   std::optional<std::vector<InstalledFont>> installedFonts(FontHive hive) const override {
@@ -64,6 +65,11 @@ class FakeSystem : public platform::SystemServices {
     return found;
   }
   platform::FontData fontData(const std::u16string&, bool, bool) const override { return {}; }
+  std::optional<platform::SubstituteFace> substituteFace(
+      const std::u16string& family) const override {
+    const auto found = substitutes.find(family);
+    return found != substitutes.end() ? std::optional(found->second) : std::nullopt;
+  }
   uint16_t userLanguageId() const override { return 0x0409; }
   std::u16string moduleFolder() const override { return u"/"; }
   std::array<uint8_t, 16> newGuid() const override { return {}; }
@@ -283,6 +289,73 @@ TEST_F(FontCacheOnFakeSystem, DefaultIsRegularArialThenCourierNewThenTheFirst) {
     while (!system_->faces.empty() && system_->faces.back().faceName == family) {
       system_->faces.pop_back();
     }
+  }
+}
+
+// The first preferred name with a readable file, else the system's substitute for a family,
+// only when the catalogue holds that face with a readable file.
+TEST_F(FontCacheOnFakeSystem, FirstAvailableTakesAPreferenceElseTheSystemsSubstitute) {
+  addFamily(u"First", {u"Regular"});
+  addFamily(u"Second", {u"Regular"});
+  addFamily(u"Metric", {u"Regular"});
+  const std::u16string metricFile = fontsFolder() + u"Metric-Regular.ttf";
+  const struct {
+    const char* what;
+    std::vector<std::u16string> names;
+    std::u16string lostFile;  // deleted once catalogued
+    std::optional<platform::SubstituteFace> substitute;
+    std::u16string chosen;  // PostScript name; empty: none
+    bool substituted;
+  } cases[] = {
+      {"first preference", {u"First-Regular", u"Second"}, u"", {}, u"First-Regular", false},
+      {"its file lost",
+       {u"First-Regular", u"Second"},
+       u"First-Regular",
+       {},
+       u"Second-Regular",
+       false},
+      {"substitute",
+       {u"Absent"},
+       u"",
+       platform::SubstituteFace{metricFile, 0},
+       u"Metric-Regular",
+       true},
+      {"substitute's other face",
+       {u"Absent"},
+       u"",
+       platform::SubstituteFace{metricFile, 1},
+       u"",
+       false},
+      {"substitute outside",
+       {u"Absent"},
+       u"",
+       platform::SubstituteFace{u"/elsewhere.ttf", 0},
+       u"",
+       false},
+      {"substitute's file lost",
+       {u"Absent"},
+       u"Metric-Regular",
+       platform::SubstituteFace{metricFile, 0},
+       u"",
+       false},
+  };
+  for (const auto& c : cases) {
+    // The files a case before deleted come back.
+    writeFont("fonts/First-Regular.ttf", u"First", u"Regular", u"First Regular", u"First-Regular");
+    writeFont("fonts/Metric-Regular.ttf", u"Metric", u"Regular", u"Metric Regular",
+              u"Metric-Regular");
+    system_->substitutes.clear();
+    if (c.substitute) {
+      system_->substitutes[u"Arial"] = *c.substitute;
+    }
+    FontCache cache(system_);
+    cache.records();  // catalogued before the file goes
+    if (!c.lostFile.empty()) {
+      std::filesystem::remove(toUtf8(fontsFolder() + c.lostFile + u".ttf"));
+    }
+    const auto choice = cache.firstAvailable(c.names, {u"Nothing", u"Arial"});
+    EXPECT_EQ(choice ? choice->record.postScriptName : u"", c.chosen) << c.what;
+    EXPECT_EQ(choice && choice->substituted, c.substituted) << c.what;
   }
 }
 
