@@ -7,6 +7,7 @@
 
 #include "gl/effect_data.h"
 #include "gl/resource_types.h"
+#include "scope/label_layout.h"
 #include "scope/label_text_settings.h"
 
 namespace plugin::Scopes {
@@ -25,7 +26,7 @@ class ScopesEffectData : public Plugin::gl::EffectData {
   // Guards the stencil pool, texture creation and the label cache; both host threads use them.
   std::recursive_mutex resourceLock;
   LabelTextSettings labelTextSettings;
-  LabelCache labelCache;
+  LabelLayoutCache labelCache;
 };
 
 }  // namespace plugin::Scopes

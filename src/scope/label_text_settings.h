@@ -3,8 +3,6 @@
 #ifndef WAVEFORM_SCOPE_LABEL_TEXT_SETTINGS_H
 #define WAVEFORM_SCOPE_LABEL_TEXT_SETTINGS_H
 
-#include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,10 +43,6 @@ std::optional<vesk::project::FontChoice> chooseLabelFont(vesk::project::FontCach
 
 // The settings of labels set in the record's font.
 LabelTextSettings labelTextSettingsFor(const vesk::project::FontRecord& record);
-
-// The last rendered form of one label, kept per label text.
-class RenderedLabel;
-using LabelCache = std::map<std::u16string, std::shared_ptr<RenderedLabel>>;
 
 }  // namespace plugin::Scopes
 
