@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,10 @@ struct FieldCase {
   float depth;  // view-space z of the text
 };
 
+void PrintTo(const FieldCase& c, std::ostream* os) {
+  *os << "scale " << c.scale << ", depth " << c.depth;
+}
+
 class FieldChannels : public TextRender, public testing::WithParamInterface<FieldCase> {};
 
 TEST_P(FieldChannels, HoldDistanceInsideMaskDepthAndPixelSize) {
@@ -314,6 +319,16 @@ TEST_P(FieldChannels, HoldDistanceInsideMaskDepthAndPixelSize) {
   const std::vector<Rgba> field = scene.read(scene.field().name);
 
   const float halfBand = kPixelSize / 2;
+  // The block quad: the glyph's advance and the line's ascent and descent, widened by the margin
+  // (0.4 x the pixel size); a pixel on its edge may go either way.
+  float top = 0, bottom = 0;
+  for (const auto& run : block->paragraphs.at(0).lines.at(0).runs) {
+    top = std::max(top, run.top);
+    bottom = std::min(bottom, run.bottom);
+  }
+  const float margin = 0.4f * kPixelSize, edge = 1 / c.scale;
+  const float quad[] = {glyph.transform[12] - margin, bottom - margin,
+                        glyph.transform[12] + glyph.width() + margin, top + margin};
   int reached = 0, inside = 0;
   for (uint32_t y = 0; y < 48; ++y) {
     for (uint32_t x = 0; x < 72; ++x) {
@@ -331,6 +346,17 @@ TEST_P(FieldChannels, HoldDistanceInsideMaskDepthAndPixelSize) {
         EXPECT_EQ(f[0], 1000) << "(" << x << ", " << y << ")";
       }
       inside += f[1] == 1 ? 1 : 0;
+      // Glyph units and block units differ by the glyph's translation only.
+      const float bx = p.x + glyph.transform[12], by = p.y + glyph.transform[13];
+      const bool inQuad =
+          bx > quad[0] + edge && bx < quad[2] - edge && by > quad[1] + edge && by < quad[3] - edge;
+      const bool outsideQuad =
+          bx < quad[0] - edge || bx > quad[2] + edge || by < quad[1] - edge || by > quad[3] + edge;
+      if (inQuad) {
+        EXPECT_NEAR(f[3], 1 / c.scale, 1e-4f) << "(" << x << ", " << y << ")";
+      } else if (outsideQuad && f[0] == 1000) {
+        EXPECT_EQ(f[3], 0) << "(" << x << ", " << y << ")";
+      }
       EXPECT_TRUE(f[1] == 0 || f[1] == 1);
     }
   }
@@ -358,6 +384,10 @@ struct CompositeCase {
   std::array<float, 2> fade;
   float coverage;
 };
+
+void PrintTo(const CompositeCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class Composite : public TextRender, public testing::WithParamInterface<CompositeCase> {};
 
