@@ -170,10 +170,18 @@ void renderTextBlocks(const host::HostCalls& host, const EffectData& programs,
     compositeTextField(host, programs, prefix, outputSize, fieldTexture, projection,
                        {textColour, fadeRange, outlineWidth, margin});
   } catch (...) {
+    // The caller's clear colour and attachments come back, and the passes' own switches are put
+    // to where a normal return leaves them, so that the host's next draw is not depth-tested,
+    // masked or blended by a half-done pass.
     glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
     if (snapshot.valid) {
       restoreFramebuffer(snapshot);
     }
+    glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_BLEND);
+    programs.releaseProgram();
     throw;
   }
 }

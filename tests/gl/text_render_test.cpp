@@ -254,6 +254,17 @@ TEST_F(TextRender, AFailingHostLeavesTheFramebufferAndClearColourAsTheyWere) {
   host_.failBuffers = true;
   EXPECT_ANY_THROW(render(scene, {layout(u"0", 20)}, {}));
   caller.expectRestored(scene);
+  EXPECT_EQ(integer(GL_DEPTH_TEST), GL_FALSE);
+  EXPECT_EQ(integer(GL_CURRENT_PROGRAM), 0);
+}
+
+TEST_F(TextRender, BlocksWithoutAnOffsetAreLeftOut) {
+  const Scene scene(48, 32);
+  render(scene, {layout(u"1", 20), layout(u"8", 20)}, {});  // one offset for two blocks
+  const std::vector<Rgba> both = scene.read(scene.target());
+  glClear(GL_COLOR_BUFFER_BIT);
+  render(scene, {layout(u"1", 20)}, {});
+  EXPECT_EQ(scene.read(scene.target()), both);
 }
 
 TEST_F(TextRender, AnEmptyBlockListLeavesTheFramebufferUntouched) {
