@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "geometry/band_geometry.h"
 #include "geometry/nonzero_union.h"
 #include "geometry/triangulate_pieces.h"
 
@@ -64,7 +65,8 @@ void normaliseOrientation(Shape2f& shape) {
 
 // Contours that cross or touch, or that nest inside a contour winding their way, are replaced by
 // the boundary of the area they fill together, as the font fills them (non-zero winding); the
-// containment tree alone would take an overlap, or a contour inside a like one, for a hole. Glyphs whose contours stay apart keep their own contours, split and nested as they are.
+// containment tree alone would take an overlap, or a contour inside a like one, for a hole. Glyphs
+// whose contours stay apart keep their own contours, split and nested as they are.
 void buildShape(CharacterOutline& outline) {
   std::vector<const Path2f*> paths;
   for (const OutlineContour& contour : outline.contours) {
@@ -94,8 +96,6 @@ std::shared_ptr<CharacterOutline> makeCharacterOutline(
   outline->descender = descriptor.descender;
   outline->lineHeight = descriptor.lineHeight;
   outline->curves = descriptor.contours;
-  outline->innerBandWidth = request.innerBandWidth;
-  outline->outerBandWidth = request.outerBandWidth;
 
   std::size_t glyphPoints = 0;
   outline->contours.reserve(descriptor.contours.size());
@@ -109,10 +109,11 @@ std::shared_ptr<CharacterOutline> makeCharacterOutline(
     contour.path = makePath(points, static_cast<uint32_t>(k + 1));
     scalePath(contour.path, request.scale);
     sizeBandArrays(contour);
-    // Band geometry is built with widths (0, 0) here, which builds nothing.
     outline->contours.push_back(std::move(contour));
   }
   buildShape(*outline);
+  // The bands follow the resolved shape, so they are built once it exists.
+  setBandWidths(*outline, request.innerBandWidth, request.outerBandWidth);
   // Triangulated now, so that an outline shared between threads is never written while read.
   triangulatePieces(*outline);
   return outline;

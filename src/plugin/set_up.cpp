@@ -11,6 +11,7 @@
 #include "scope/graticule_drawing.h"
 #include "scope/waveform_analysis.h"
 #include "scope/waveform_display.h"
+#include "text_render/text_programs.h"
 
 namespace plugin::Scopes {
 
@@ -33,6 +34,10 @@ void setUp(const Plugin::host::HostCalls& host, ScopesEffectData& instance) {
   ensureGuidelineProgram(instance.interfacePrograms, verbose);
   ensureWaveformDisplayPrograms(instance.interfacePrograms, verbose);
   ensureBlendProgram(instance, verbose);
+  // The text programs of both threads: the names differ by prefix, so each thread's set keeps
+  // its own uniforms.
+  Plugin::gl::createTextPrograms(instance, Plugin::gl::kRenderThreadPrefix, verbose);
+  Plugin::gl::createTextPrograms(instance, Plugin::gl::kUIThreadPrefix, verbose);
   Plugin::gl::ensureCopyAndClearPrograms(instance, verbose);
 }
 

@@ -2,6 +2,8 @@
 // verbose flag has reached the process-wide font.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "fonts/freetype_font.h"
 #include "gl/copy_pass.h"
 #include "gl_test_context.h"
@@ -12,6 +14,7 @@
 #include "scope/graticule_drawing.h"
 #include "scope/waveform_analysis.h"
 #include "scope/waveform_display.h"
+#include "text_render/text_programs.h"
 
 namespace waveform_test {
 namespace {
@@ -38,7 +41,13 @@ TEST_F(SetUp, BuildsTheProgramsOnceAndEnablesInstancedDrawing) {
   EXPECT_EQ(notify(nullptr, &record, vtpl::kMessageSetUp), 1);
   EXPECT_GE(instance.programId(kWaveformProgram), 0);
   EXPECT_GE(instance.programId(kWaveformUIProgram), 0);
-  EXPECT_EQ(instance.programCount(), 8);
+  for (const char* prefix : {Plugin::gl::kRenderThreadPrefix, Plugin::gl::kUIThreadPrefix}) {
+    for (const char* suffix : {Plugin::gl::kTextRenderSuffix, Plugin::gl::kTextQuadRenderSuffix,
+                               Plugin::gl::kTextDistFieldToTextSuffix}) {
+      EXPECT_GE(instance.programId(std::string(prefix) + suffix), 0) << prefix << suffix;
+    }
+  }
+  EXPECT_EQ(instance.programCount(), 14);
   EXPECT_EQ(notify(nullptr, &record, vtpl::kMessageDestroyInstance), 1);
 }
 
