@@ -217,7 +217,9 @@ commands:
                             on the render thread while the interface thread draws the
                             scope control, both at once as in the editor, with the picture
                             as comparison layer and the scope rendered into the layer
-                            (blendType=Screen) unless --compare or --set say otherwise;
+                            with guidelines and labels (blendType=Screen,
+                            renderToLayerShowGuidelines, renderToLayerShowsAxisLabel)
+                            unless --compare or --set say otherwise;
                             checks every output and control picture against the first and
                             prints frames per second and resident memory as it goes; exits
                             1 on an error or a picture that differs

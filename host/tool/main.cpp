@@ -192,8 +192,13 @@ int runSoak(const CommandLine& line, const PluginModule& module) {
   const Image picture = line.input.empty() ? colourBarTestFrame(line.frameWidth, line.frameHeight)
                                            : readPng(line.input);
   CommandLine soakLine = line;
-  if (!isSet(line, "blendType")) {
-    soakLine.settings.insert(soakLine.settings.begin(), {"blendType", "Screen"});
+  // Both threads draw the whole scope, labels included, unless told otherwise.
+  for (const auto& [id, value] : {std::pair<std::string, std::string>{"blendType", "Screen"},
+                                  {"renderToLayerShowsAxisLabel", "true"},
+                                  {"renderToLayerShowGuidelines", "true"}}) {
+    if (!isSet(line, id)) {
+      soakLine.settings.insert(soakLine.settings.begin(), {id, value});
+    }
   }
   soakLine.comparison.clear();
   const std::unique_ptr<EffectHost> host = openForLayer(soakLine, module, picture);

@@ -7,6 +7,7 @@
 #include "gl/texture_units.h"
 #include "plugin/comparison_layer.h"
 #include "plugin/instance_lifecycle.h"
+#include "plugin/label_resources.h"
 #include "plugin/parameter_ids.h"
 #include "plugin/parameter_ranges.h"
 #include "plugin/scope_settings_reader.h"
@@ -132,8 +133,10 @@ int32_t drawControl(const HostCalls& host, ScopesEffectData& instance) {
     analyseOnInterfaceThread(host, instance, *shared, *control);
     shared->resultsFresh.exchange(1);
   }
-  drawScope(host, instance.interfacePrograms, takePublishedWaveforms(shared),
-            controlScopeDrawing(host, *control));
+  LabelResources labels = labelResourcesOf(instance, host.record().verbose != 0);
+  ScopeDrawing drawing = controlScopeDrawing(host, *control);
+  drawing.labelResources = &labels;
+  drawScope(host, instance.interfacePrograms, takePublishedWaveforms(shared), drawing);
   instance.releaseProgram();
   Plugin::gl::unbindTextureUnit(GL_TEXTURE0, GL_TEXTURE_2D, false);
   glFlush();

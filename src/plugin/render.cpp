@@ -7,6 +7,7 @@
 #include "gl/texture_units.h"
 #include "plugin/comparison_layer.h"
 #include "plugin/instance_lifecycle.h"
+#include "plugin/label_resources.h"
 #include "plugin/scope_settings_reader.h"
 #include "plugin/scopes_effect_data.h"
 #include "plugin/waveform_results.h"
@@ -183,8 +184,10 @@ int32_t render(const HostCalls& host, ScopesEffectData& instance) {
   const Plugin::gl::GlErrorWatch errors;
   Plugin::gl::copyPass(host, instance, *frame->source, *frame->destination);
   if (!progress.report(90) && blend != kBlendNone) {
+    LabelResources labels = labelResourcesOf(instance, host.record().verbose != 0);
     renderToLayer(host, instance, takePublishedWaveforms(shared), *frame,
-                  readRenderToLayerSettings(host, frame->time), readCompositionSettings(host));
+                  readRenderToLayerSettings(host, frame->time), readCompositionSettings(host),
+                  &labels);
   }
   errors.check();
   return vtpl::kResultHandled;

@@ -3,6 +3,7 @@
 #ifndef WAVEFORM_PLUGIN_SCOPES_EFFECT_DATA_H
 #define WAVEFORM_PLUGIN_SCOPES_EFFECT_DATA_H
 
+#include <atomic>
 #include <mutex>
 
 #include "gl/effect_data.h"
@@ -26,6 +27,9 @@ class ScopesEffectData : public Plugin::gl::EffectData {
   // Guards the stencil pool, texture creation and the label cache; both host threads use them.
   std::recursive_mutex resourceLock;
   LabelTextSettings labelTextSettings;
+  bool labelFontChosen = false;  // the label font is chosen once, under the resource lock
+  bool hasLabelFont = false;
+  std::atomic<bool> labelFailureReported{false};
   LabelLayoutCache labelCache;
 };
 

@@ -135,7 +135,8 @@ std::array<float, 4> scopeRectangle(const ScopePlacement& placement, const Scope
 
 void renderToLayer(const HostCalls& host, Plugin::gl::EffectData& programs,
                    const ScopeWaveforms& waveforms, const vtpl::HostRenderRecord& frame,
-                   const RenderToLayerSettings& settings, const CompositionSettings& composition) {
+                   const RenderToLayerSettings& settings, const CompositionSettings& composition,
+                   LabelResources* labels) {
   if (frame.source == nullptr || frame.destination == nullptr || frame.projection == nullptr ||
       frame.modelView == nullptr) {
     return;
@@ -169,7 +170,9 @@ void renderToLayer(const HostCalls& host, Plugin::gl::EffectData& programs,
   glViewport(-static_cast<GLint>(window->x), -static_cast<GLint>(window->y),
              static_cast<GLsizei>(std::ceil(window->drawingWidth)),
              static_cast<GLsizei>(std::ceil(window->drawingHeight)));
-  drawScope(host, programs, waveforms, layerScopeDrawing(settings, composition, *window));
+  ScopeDrawing drawing = layerScopeDrawing(settings, composition, *window);
+  drawing.labelResources = labels;
+  drawScope(host, programs, waveforms, drawing);
 
   Plugin::gl::attachTexture(*frame.destination, 0, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D);
   BlendPass pass;

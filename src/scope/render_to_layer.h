@@ -9,6 +9,7 @@
 
 #include "gl/effect_data.h"
 #include "host_access/host_calls.h"
+#include "scope/label_drawing.h"
 #include "scope/scope_settings.h"
 #include "scope/waveform_result.h"
 #include "vtpl/host_interface.h"
@@ -58,7 +59,8 @@ std::array<float, 4> scopeRectangle(const ScopePlacement& placement, const Scope
 // Throws PluginException when the host's working texture cannot be drawn into.
 void renderToLayer(const Plugin::host::HostCalls& host, Plugin::gl::EffectData& programs,
                    const ScopeWaveforms& waveforms, const vtpl::HostRenderRecord& frame,
-                   const RenderToLayerSettings& settings, const CompositionSettings& composition);
+                   const RenderToLayerSettings& settings, const CompositionSettings& composition,
+                   LabelResources* labels = nullptr);
 
 }  // namespace plugin::Scopes
 

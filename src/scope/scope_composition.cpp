@@ -99,12 +99,11 @@ void drawMarkers(const HostCalls& host, Plugin::gl::EffectData& programs, int32_
   for (size_t i = 0; i < panels; ++i) {
     const WaveformResult& result = *parts[i].result;
     const float scale = result.texture != nullptr ? result.texture->scale() : 1.0f;
-    drawColourBarMarkers(
-        host, programs,
-        colourBarMarkers(colorSpace, extended, static_cast<float>(result.width),
-                         static_cast<float>(result.height), scale, parts[i].area.left,
-                         parts[i].area.right, drawingHeight),
-        frame);
+    drawColourBarMarkers(host, programs,
+                         colourBarMarkers(colorSpace, extended, static_cast<float>(result.width),
+                                          static_cast<float>(result.height), scale,
+                                          parts[i].area.left, parts[i].area.right, drawingHeight),
+                         frame);
   }
 }
 
@@ -144,8 +143,12 @@ void drawScope(const HostCalls& host, Plugin::gl::EffectData& programs,
 
   const float labelSize = 10.0f * drawing.labels.scaleY;
   const GuidelineList guidelines = buildGuidelines(extended, labelSize, drawingHeight);
-  // The label column stays empty until the scope draws its IRE labels.
-  const float labelColumn = 0.0f;
+  // The labels take a column at the left; the waveform panel starts a little after it.
+  const PlacedLabels labels =
+      drawing.labels.show && drawing.labelResources != nullptr
+          ? layOutLabels(*drawing.labelResources, guidelines, labelSize, drawing.width, margin)
+          : PlacedLabels{};
+  const float labelColumn = labels.columnWidth;
   const Rectangle panel = {1.1f * labelColumn, 0.0f, drawing.width, drawingHeight};
 
   if (drawing.fillPanel) {
@@ -168,6 +171,10 @@ void drawScope(const HostCalls& host, Plugin::gl::EffectData& programs,
   }
   if (drawing.showColourBars && settings.mode == kModeLuminance) {
     drawMarkers(host, programs, settings.colorSpace, extended, layout, parts, drawingHeight, frame);
+  }
+  if (drawing.labelResources != nullptr) {
+    drawLabels(host, *drawing.labelResources, labels, drawing.labels.interfaceThread,
+               {std::ceil(drawing.width), top + margin});
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "gl/effect_data.h"
 #include "host_access/host_calls.h"
+#include "scope/label_drawing.h"
 #include "scope/scope_settings.h"
 #include "scope/waveform_result.h"
 
@@ -22,6 +23,8 @@ struct ScopeDrawing {
   float width = 0;  // the scope area, in pixels of the bound target
   float height = 0;
   bool fillPanel = false;  // the control: the waveform panel is opaque black
+  // What the IRE labels are drawn with; none: no labels, whatever `labels.show` says.
+  LabelResources* labelResources = nullptr;
 };
 
 // The empty rows kept above and below the waveform of an eight-bit layer, where the outermost

@@ -37,7 +37,8 @@ struct TextureRows {
 // the bound framebuffer. Blending is the caller's.
 void drawWaveformDisplay(const Plugin::host::HostCalls& host, Plugin::gl::EffectData& programs,
                          GLuint waveformTexture, const Rectangle& destination,
-                         const TextureRows& rows, DisplayIndex displayIndex, const Plugin::gl::Matrix4& projection,
+                         const TextureRows& rows, DisplayIndex displayIndex,
+                         const Plugin::gl::Matrix4& projection,
                          const Plugin::gl::Matrix4& modelView);
 
 // Fills `destination` with one premultiplied colour through "fillWaveformBackground", into the

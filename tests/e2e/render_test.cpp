@@ -207,6 +207,7 @@ TEST(ControlPicture, GreyFrameTraceSitsAtItsLevelInsideTheBlackPanel) {
     auto host = openHost(glSettings());
     host->parameters().writeBool("showGuidelines", false);
     host->parameters().writeBool("showStandardColorBars", false);
+    host->parameters().writeBool("showsAxisLabel", false);
     if (attached) {
       host->attachControl();
     }
@@ -224,6 +225,48 @@ TEST(ControlPicture, GreyFrameTraceSitsAtItsLevelInsideTheBlackPanel) {
   }
 }
 
+// The IRE labels stand in a column left of the black waveform panel, each on its guideline: ink
+// of the label grey there, beside the rows of 100 IRE (the top) and 0 IRE (the bottom); without
+// labels the panel starts at the left edge.
+TEST(ControlPicture, IreLabelsStandInAColumnLeftOfThePanel) {
+  for (const bool labels : {true, false}) {
+    auto host = openHost(glSettings());
+    host->parameters().writeBool("showsAxisLabel", labels);
+    host->attachControl();
+    host->renderFrame(greyPicture(32, 18));
+    ASSERT_EQ(host->drawControl(sized(250, 150)), 1);
+    const Image& picture = host->controlPicture();
+    const int middle = 75;
+    int panel = 0;  // the first black column of the panel
+    while (panel < picture.width && picture.pixel(panel, middle + 5)[0] != 0.0f) {
+      ++panel;
+    }
+    if (!labels) {
+      EXPECT_EQ(panel, 0);
+      continue;
+    }
+    ASSERT_GT(panel, 15) << "a column for two or three digits";
+    // A label's ink: grey (equal channels), brighter than the panel's colour around it.
+    const auto inkRows = [&](int from, int to) {
+      int rows = 0;
+      for (int y = from; y <= to; ++y) {
+        for (int x = 0; x < panel; ++x) {
+          const float* p = picture.pixel(x, y);
+          if (p[0] > 0.3f && p[0] == p[1] && p[1] == p[2]) {
+            ++rows;
+            break;
+          }
+        }
+      }
+      return rows;
+    };
+    // 10 pixels high digits, centred on the top and the bottom guideline (10-pixel margins).
+    EXPECT_GE(inkRows(5, 15), 5) << "100 IRE";
+    EXPECT_GE(inkRows(134, 144), 5) << "0 IRE";
+    EXPECT_EQ(inkRows(0, 1), 0) << "nothing above the top label";
+  }
+}
+
 // An 8-bit layer and a float layer of the same grey read the same level under the one graticule,
 // side by side and overlaid (the effect's layer in red, the comparison in green), whether the
 // render or the control analyses them and whichever of the two is the float one.
@@ -236,6 +279,7 @@ TEST(ControlPicture, LayersOfEitherBitDepthShowALevelAtTheSameHeight) {
         auto host = openHost(glSettings());
         host->parameters().writeBool("showGuidelines", false);
         host->parameters().writeBool("showStandardColorBars", false);
+        host->parameters().writeBool("showsAxisLabel", false);
         host->parameters().writeInt("scopeComparisonType", type);
         host->setComparisonLayer(greyPicture(32, 18, 0.9f), floatComparison);
         if (attached) {
@@ -258,6 +302,7 @@ TEST(ControlPicture, FrameWithoutOwnLayerShowsNoWaveform) {
   auto host = openHost(glSettings());
   host->parameters().writeBool("showGuidelines", false);
   host->parameters().writeBool("showStandardColorBars", false);
+  host->parameters().writeBool("showsAxisLabel", false);
   host->attachControl();
   host->renderFrame(greyPicture(32, 18));
   // The host holds a layer for frame 0 only.

@@ -19,6 +19,7 @@ TEST(Soak, RenderAndControlAtOnceDrawTheSamePicturesEveryTime) {
   const vtpl::host::Image picture = vtpl::host::colourBarTestFrame(160, 90);
   auto host = openHost(glSettings());
   host->setValueFromText("blendType", "Screen");
+  host->setValueFromText("renderToLayerShowsAxisLabel", "true");
   host->setValueFromText("scopePositionTL", "-80,45");
   host->setValueFromText("scopePositionBR", "80,-45");
   vtpl::host::HostLayer* comparison = host->setComparisonLayer(picture);
