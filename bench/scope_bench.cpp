@@ -46,8 +46,9 @@ struct Case {
 };
 
 struct Timing {
-  double render = 0;   // milliseconds
-  double control = 0;  // milliseconds
+  double render = 0;        // milliseconds
+  double control = 0;       // milliseconds
+  double firstControl = 0;  // the first drawing: label layouts and outlines made, shaders built
   double together = 0;
 };
 
@@ -78,7 +79,9 @@ Timing timeCase(const PluginModule& module, const Case& c, const Image& frame,
   control.height = kControlHeight;
   // One untimed run first: the driver compiles its shader variants on first use.
   host.renderFrame(frame);
+  const Clock::time_point first = Clock::now();
   host.drawControl(control);
+  const double firstControl = millisecondsSince(first);
   std::vector<double> renders, controls, together;
   for (int run = 0; run < runs; ++run) {
     const Clock::time_point start = Clock::now();
@@ -94,7 +97,7 @@ Timing timeCase(const PluginModule& module, const Case& c, const Image& frame,
   if (c.attached) {
     host.detachControl();
   }
-  return {median(renders), median(controls), median(together)};
+  return {median(renders), median(controls), firstControl, median(together)};
 }
 
 // The comparison: the test frame mirrored left to right, so that its waveform differs.
@@ -150,6 +153,8 @@ int main(int argc, char** argv) {
     const std::vector<Case> cases = {
         {"Nothing attached (copy only)", with({}), false, false},
         {"Luminance", with({{"waveformMode", "Luminance"}}), false},
+        {"Luminance, no labels", with({{"waveformMode", "Luminance"}, {"showsAxisLabel", "false"}}),
+         false},
         {"Luminance + comparison", with({{"waveformMode", "Luminance"}}), true},
         {"RGB", with({{"waveformMode", "RGB"}}), false},
         {"RGB + comparison", with({{"waveformMode", "RGB"}}), true},
@@ -159,15 +164,24 @@ int main(int argc, char** argv) {
                {"scopePositionTL", "-960,540"},
                {"scopePositionBR", "960,-540"}}),
          false},
+        {"Luminance, to layer + labels",
+         with({{"waveformMode", "Luminance"},
+               {"blendType", "Screen"},
+               {"scopePositionTL", "-960,540"},
+               {"scopePositionBR", "960,-540"},
+               {"renderToLayerShowGuidelines", "true"},
+               {"renderToLayerShowsAxisLabel", "true"}}),
+         false},
     };
     std::printf("GL: %s\n", rendererName().c_str());
     std::printf("frame %dx%d (8-bit colour bars), control %dx%d, median of %d run(s), ms\n",
                 kFrameWidth, kFrameHeight, kControlWidth, kControlHeight, options.runs);
-    std::printf("%-28s %10s %10s %10s\n", "case", "render", "control", "together");
+    std::printf("%-28s %10s %10s %12s %10s\n", "case", "render", "control", "1st control",
+                "together");
     for (const Case& c : cases) {
       const Timing timing = timeCase(module, c, frame, comparison, options.runs);
-      std::printf("%-28s %10.1f %10.1f %10.1f\n", c.name, timing.render, timing.control,
-                  timing.together);
+      std::printf("%-28s %10.1f %10.1f %12.1f %10.1f\n", c.name, timing.render, timing.control,
+                  timing.firstControl, timing.together);
       std::fflush(stdout);
     }
   } catch (const std::exception& error) {

@@ -4,7 +4,8 @@
 #                   the same pictures as an outside reference (--runs N, --quick, --no-ffmpeg,
 #                   --folder DIR)
 #   scope_bench     whole HD frames through the reference host: render, scope control drawing,
-#                   both, for each mode and layout (--runs N)
+#                   both, for each mode and layout, with and without the IRE labels and with
+#                   the first (cold) control drawing (--runs N)
 #   font_cache_bench  the font catalogue's first load and its lookups (--runs N)
 #   glyph_geometry_bench  outline building and triangulation of every DejaVu Sans glyph
 #   character_cache_bench  outline requests for the labels' glyphs, empty and filled cache (--runs N)

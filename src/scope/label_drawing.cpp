@@ -28,6 +28,13 @@ vtpl::HostTexture fieldRecord(const Plugin::gl::Texture& texture) {
 
 }  // namespace
 
+LabelLayout layOutLabel(const std::u16string& text, const Plugin::Text::ParagraphSettings& settings,
+                        const vesk::project::FontRecord& font) {
+  vesk::plugin::lib::TextLayoutEngines engines;
+  vesk::plugin::lib::createTextLayout(text, font, settings, engines);
+  return engines.front();
+}
+
 PlacedLabels layOutLabels(LabelResources& resources, const GuidelineList& guidelines,
                           float fontSize, float boxWidth, float margin) {
   if (!resources.font || guidelines.empty()) {
@@ -41,9 +48,7 @@ PlacedLabels layOutLabels(LabelResources& resources, const GuidelineList& guidel
       const std::lock_guard<std::recursive_mutex> guard(resources.lock);
       for (const Guideline& guideline : guidelines) {
         blocks.push_back(resources.cache.find(guideline.label, settings, font, [&] {
-          vesk::plugin::lib::TextLayoutEngines engines;
-          vesk::plugin::lib::createTextLayout(guideline.label, font, settings, engines);
-          return engines.front();
+          return resources.layOut(guideline.label, settings, font);
         }));
       }
     }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -19,6 +20,10 @@ namespace plugin::Scopes {
 // The label colour, premultiplied.
 inline constexpr std::array<float, 4> kLabelColour = {0.5703125f, 0.5703125f, 0.5703125f, 1.0f};
 
+// One label laid out by the text engine (createTextLayout with the process-wide font).
+LabelLayout layOutLabel(const std::u16string& text, const Plugin::Text::ParagraphSettings& settings,
+                        const vesk::project::FontRecord& font);
+
 // What drawing labels needs of the effect instance. Both host threads draw labels at once.
 struct LabelResources {
   const Plugin::gl::EffectData& textPrograms;  // both threads' text programs
@@ -27,6 +32,10 @@ struct LabelResources {
   std::optional<vesk::project::FontRecord> font;  // none: no label font, no labels
   bool verbose = false;
   std::atomic<bool>& failureReported;  // a text engine failure is printed once
+  // Lays one label out; the text engine unless a test stands in.
+  std::function<LabelLayout(const std::u16string&, const Plugin::Text::ParagraphSettings&,
+                            const vesk::project::FontRecord&)>
+      layOut = layOutLabel;
 };
 
 // The labels of `guidelines` set `fontSize` pixels high, laid out (or taken from the cache) and

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <functional>
+#include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -229,6 +232,37 @@ TEST_F(ScopeComposition, GuidelinesAreTwoPixelLinesAtTheirLevels) {
   drawing.showGuidelines = false;
   scope.draw(host, waveforms, drawing);
   EXPECT_TRUE(litRows(scope, 15, 60).empty());
+}
+
+// A text engine that fails leaves the scope without labels, not without a picture: the panel
+// starts at the left edge as without labels, and the failure is noted once.
+TEST_F(ScopeComposition, ATextEngineFailureLeavesOutTheLabelsOnly) {
+  GlTestHost host;
+  ScopeWaveforms waveforms;
+  waveforms.primary = waveform(GL_RGBA, 4, 16, {});
+  Plugin::gl::EffectData textPrograms;
+  LabelLayoutCache cache;
+  std::recursive_mutex lock;
+  std::atomic<bool> reported{false};
+  int attempts = 0;
+  LabelResources labels{textPrograms, cache, lock, vesk::project::FontRecord{}, true, reported};
+  labels.layOut = [&](const std::u16string&, const Plugin::Text::ParagraphSettings&,
+                      const vesk::project::FontRecord&) -> LabelLayout {
+    ++attempts;
+    throw std::runtime_error("no font face is loaded");
+  };
+  ScopeDrawing drawing = blackScope(40, 60);
+  drawing.background = {0.2f, 0.4f, 0.6f, 1};  // the label column would show it
+  drawing.fillPanel = true;
+  drawing.labels.show = true;
+  drawing.labelResources = &labels;
+  DrawnScope scope(40, 60);
+  for (int frame = 0; frame < 2; ++frame) {
+    scope.draw(host, waveforms, drawing);
+    expectPixel(scope.at(0, 30), {0, 0, 0, 1}, "the panel from the left edge");
+  }
+  EXPECT_EQ(attempts, 2) << "tried again on the next frame";
+  EXPECT_TRUE(reported.load());
 }
 
 TEST_F(ScopeComposition, ColourBarMarkersOnlyInLuminanceOncePerHalf) {
