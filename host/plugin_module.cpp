@@ -40,7 +40,10 @@ PluginModule::PluginModule(const std::filesystem::path& path) : path_(path) {
   }
   // A name without a folder would send dlopen searching the library path instead of the file.
   const std::filesystem::path file = std::filesystem::absolute(path, error);
-  handle_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // The module stays mapped when it is closed, as an editor keeps its plug-ins for the session:
+  // the libraries it brought in (fontconfig, FreeType) keep their one-time caches reachable
+  // instead of turning them into leaks at exit, and what a leak checker reports stays nameable.
+  handle_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (handle_ == nullptr) {
     throw HostError("cannot load plug-in module '" + path.string() + "': " + dlerror());
   }
