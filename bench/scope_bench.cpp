@@ -169,7 +169,6 @@ int main(int argc, char** argv) {
                {"blendType", "Screen"},
                {"scopePositionTL", "-960,540"},
                {"scopePositionBR", "960,-540"},
-               {"renderToLayerShowGuidelines", "true"},
                {"renderToLayerShowsAxisLabel", "true"}}),
          false},
     };

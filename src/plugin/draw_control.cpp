@@ -133,7 +133,7 @@ int32_t drawControl(const HostCalls& host, ScopesEffectData& instance) {
     analyseOnInterfaceThread(host, instance, *shared, *control);
     shared->resultsFresh.exchange(1);
   }
-  LabelResources labels = labelResourcesOf(instance, host.record().verbose != 0);
+  LabelResources labels = labelResourcesOf(instance, host.record().verbose != 0, true);
   ScopeDrawing drawing = controlScopeDrawing(host, *control);
   drawing.labelResources = &labels;
   drawScope(host, instance.interfacePrograms, takePublishedWaveforms(shared), drawing);

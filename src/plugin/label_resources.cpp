@@ -4,7 +4,7 @@
 
 namespace plugin::Scopes {
 
-LabelResources labelResourcesOf(ScopesEffectData& instance, bool verbose) {
+LabelResources labelResourcesOf(ScopesEffectData& instance, bool verbose, bool interfaceThread) {
   const std::lock_guard<std::recursive_mutex> guard(instance.resourceLock);
   if (!instance.labelFontChosen) {
     instance.labelFontChosen = true;
@@ -22,8 +22,13 @@ LabelResources labelResourcesOf(ScopesEffectData& instance, bool verbose) {
   if (instance.hasLabelFont) {
     font = instance.labelTextSettings.record;
   }
-  return {instance, instance.labelCache,          instance.resourceLock, font,
-          verbose,  instance.labelFailureReported};
+  return {instance,
+          instance.labelCache,
+          instance.resourceLock,
+          font,
+          verbose,
+          instance.labelFailureReported,
+          interfaceThread ? instance.interfaceLabelTargets : instance.renderLabelTargets};
 }
 
 }  // namespace plugin::Scopes

@@ -10,7 +10,7 @@ namespace plugin::Scopes {
 
 // The instance's label resources; no font when the machine has no usable label font or no font
 // catalogue at all (the scope is then drawn without labels).
-LabelResources labelResourcesOf(ScopesEffectData& instance, bool verbose);
+LabelResources labelResourcesOf(ScopesEffectData& instance, bool verbose, bool interfaceThread);
 
 }  // namespace plugin::Scopes
 

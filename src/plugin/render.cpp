@@ -184,7 +184,7 @@ int32_t render(const HostCalls& host, ScopesEffectData& instance) {
   const Plugin::gl::GlErrorWatch errors;
   Plugin::gl::copyPass(host, instance, *frame->source, *frame->destination);
   if (!progress.report(90) && blend != kBlendNone) {
-    LabelResources labels = labelResourcesOf(instance, host.record().verbose != 0);
+    LabelResources labels = labelResourcesOf(instance, host.record().verbose != 0, false);
     renderToLayer(host, instance, takePublishedWaveforms(shared), *frame,
                   readRenderToLayerSettings(host, frame->time), readCompositionSettings(host),
                   &labels);

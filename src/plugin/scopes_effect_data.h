@@ -8,6 +8,7 @@
 
 #include "gl/effect_data.h"
 #include "gl/resource_types.h"
+#include "scope/label_drawing.h"
 #include "scope/label_layout.h"
 #include "scope/label_text_settings.h"
 
@@ -31,6 +32,9 @@ class ScopesEffectData : public Plugin::gl::EffectData {
   bool hasLabelFont = false;
   std::atomic<bool> labelFailureReported{false};
   LabelLayoutCache labelCache;
+  // Each thread's label field, so that unchanged labels are only composited again.
+  LabelTargets renderLabelTargets;
+  LabelTargets interfaceLabelTargets;
 };
 
 }  // namespace plugin::Scopes

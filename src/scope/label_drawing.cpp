@@ -1,5 +1,6 @@
 #include "scope/label_drawing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -7,6 +8,7 @@
 #include "gl/quad_maths.h"
 #include "gl/texture.h"
 #include "text_render/text_blocks.h"
+#include "text_render/text_composite.h"
 
 namespace plugin::Scopes {
 namespace {
@@ -68,22 +70,46 @@ void drawLabels(const Plugin::host::HostCalls& host, LabelResources& resources,
   if (labels.blocks.empty()) {
     return;
   }
-  const auto width = static_cast<uint32_t>(std::ceil(size[0]));
+  // Only the label column is drawn: the text passes then clear, fill and composite a strip a
+  // few label widths wide instead of the whole scope. The column's part of the caller's viewport
+  // shows it, pixel for pixel as the scope.
+  std::array<GLint, 4> viewport{};
+  glGetIntegerv(GL_VIEWPORT, viewport.data());
+  const auto width = static_cast<uint32_t>(
+      std::clamp(std::ceil(labels.columnWidth), 1.0f, std::max(std::ceil(size[0]), 1.0f)));
   const auto height = static_cast<uint32_t>(std::ceil(size[1]));
-  std::shared_ptr<Plugin::gl::Texture> field;
-  std::shared_ptr<Plugin::gl::Texture> depth;
-  {
+  LabelTargets& targets = resources.targets;
+  const std::array<uint32_t, 2> fieldSize = {width, height};
+  const bool drawn = targets.field != nullptr && targets.size == fieldSize &&
+                     targets.blocks == labels.blocks && targets.offsets == labels.offsets;
+  if (!drawn) {
     const std::lock_guard<std::recursive_mutex> guard(resources.lock);
-    field = Plugin::gl::Texture::create();
-    field->define(width, height, GL_RGBA32F, 1.0f);
-    depth = Plugin::gl::Texture::create();
-    depth->define(width, height, GL_DEPTH_COMPONENT24, 1.0f);
+    if (targets.field == nullptr) {
+      targets.field = Plugin::gl::Texture::create();
+      targets.depth = Plugin::gl::Texture::create();
+    }
+    targets.field->define(width, height, GL_RGBA32F, 1.0f);
+    targets.depth->define(width, height, GL_DEPTH_COMPONENT24, 1.0f);
+    targets.blocks.clear();  // until the field holds these labels
   }
-  Plugin::gl::renderTextBlocks(
-      host, resources.textPrograms, interfaceThread ? kInterfaceThreadText : kRenderThreadText,
-      {width, height}, fieldRecord(*field), depth->name(), labels.blocks, labels.offsets,
-      Plugin::gl::orthographicMatrix(static_cast<float>(width), static_cast<float>(height)),
-      Plugin::gl::kIdentityMatrix, kLabelColour, {0.0f, 0.0f}, 0.0f);
+  const char* prefix = interfaceThread ? kInterfaceThreadText : kRenderThreadText;
+  const Plugin::gl::Matrix4 projection =
+      Plugin::gl::orthographicMatrix(static_cast<float>(width), static_cast<float>(height));
+  glViewport(viewport[0], viewport[1], static_cast<GLsizei>(width), viewport[3]);
+  if (drawn) {
+    Plugin::gl::compositeTextField(host, resources.textPrograms, prefix, fieldSize,
+                                   fieldRecord(*targets.field), projection,
+                                   {kLabelColour, {0.0f, 0.0f}, 0.0f, 0.0f});
+  } else {
+    Plugin::gl::renderTextBlocks(host, resources.textPrograms, prefix, fieldSize,
+                                 fieldRecord(*targets.field), targets.depth->name(), labels.blocks,
+                                 labels.offsets, projection, Plugin::gl::kIdentityMatrix,
+                                 kLabelColour, {0.0f, 0.0f}, 0.0f);
+    targets.blocks = labels.blocks;
+    targets.offsets = labels.offsets;
+    targets.size = fieldSize;
+  }
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 }
 
 }  // namespace plugin::Scopes

@@ -11,6 +11,7 @@
 
 #include "fonts/font_cache.h"
 #include "gl/effect_data.h"
+#include "gl/texture.h"
 #include "host_access/host_calls.h"
 #include "scope/guidelines.h"
 #include "scope/label_layout.h"
@@ -24,6 +25,16 @@ inline constexpr std::array<float, 4> kLabelColour = {0.5703125f, 0.5703125f, 0.
 LabelLayout layOutLabel(const std::u16string& text, const Plugin::Text::ParagraphSettings& settings,
                         const vesk::project::FontRecord& font);
 
+// One thread's label field and depth textures and the labels they hold: a drawing of the same
+// labels at the same size only composites the field again.
+struct LabelTargets {
+  std::shared_ptr<Plugin::gl::Texture> field;
+  std::shared_ptr<Plugin::gl::Texture> depth;
+  std::vector<LabelLayout> blocks;
+  std::vector<std::array<float, 2>> offsets;
+  std::array<uint32_t, 2> size{};
+};
+
 // What drawing labels needs of the effect instance. Both host threads draw labels at once.
 struct LabelResources {
   const Plugin::gl::EffectData& textPrograms;  // both threads' text programs
@@ -32,6 +43,7 @@ struct LabelResources {
   std::optional<vesk::project::FontRecord> font;  // none: no label font, no labels
   bool verbose = false;
   std::atomic<bool>& failureReported;  // a text engine failure is printed once
+  LabelTargets& targets;               // the calling thread's own
   // Lays one label out; the text engine unless a test stands in.
   std::function<LabelLayout(const std::u16string&, const Plugin::Text::ParagraphSettings&,
                             const vesk::project::FontRecord&)>

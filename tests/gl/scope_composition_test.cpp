@@ -245,7 +245,9 @@ TEST_F(ScopeComposition, ATextEngineFailureLeavesOutTheLabelsOnly) {
   std::recursive_mutex lock;
   std::atomic<bool> reported{false};
   int attempts = 0;
-  LabelResources labels{textPrograms, cache, lock, vesk::project::FontRecord{}, true, reported};
+  LabelTargets targets;
+  LabelResources labels{textPrograms, cache,    lock,   vesk::project::FontRecord{},
+                        true,         reported, targets};
   labels.layOut = [&](const std::u16string&, const Plugin::Text::ParagraphSettings&,
                       const vesk::project::FontRecord&) -> LabelLayout {
     ++attempts;
