@@ -96,6 +96,11 @@ void drawLabels(const Plugin::host::HostCalls& host, LabelResources& resources,
   const Plugin::gl::Matrix4 projection =
       Plugin::gl::orthographicMatrix(static_cast<float>(width), static_cast<float>(height));
   glViewport(viewport[0], viewport[1], static_cast<GLsizei>(width), viewport[3]);
+  // The caller's viewport comes back however the passes end.
+  struct ViewportBack {
+    const std::array<GLint, 4>& saved;
+    ~ViewportBack() { glViewport(saved[0], saved[1], saved[2], saved[3]); }
+  } viewportBack{viewport};
   if (drawn) {
     Plugin::gl::compositeTextField(host, resources.textPrograms, prefix, fieldSize,
                                    fieldRecord(*targets.field), projection,
@@ -109,7 +114,6 @@ void drawLabels(const Plugin::host::HostCalls& host, LabelResources& resources,
     targets.offsets = labels.offsets;
     targets.size = fieldSize;
   }
-  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 }
 
 }  // namespace plugin::Scopes
