@@ -133,13 +133,10 @@ int32_t EffectHost::deliver(int32_t message, const std::string& detail, void* me
   } else {
     notify();
   }
-  const int32_t slotMessages[] = {kMessageCreateInstance, kMessageDestroyInstance,
-                                  kMessageCreateSharedData, kMessageDestroySharedData};
-  for (const int32_t slotMessage : slotMessages) {
-    if (message == slotMessage) {
-      record_.instance = call.instance;
-      record_.sharedData = call.sharedData;
-    }
+  if (message == kMessageCreateInstance || message == kMessageDestroyInstance ||
+      message == kMessageCreateSharedData || message == kMessageDestroySharedData) {
+    record_.instance = call.instance;
+    record_.sharedData = call.sharedData;
   }
   trace_.messageAnswered(message, result);
   return result;

@@ -39,8 +39,9 @@ class LabelLayoutCache {
   size_t size() const { return entries_.size(); }
 
  private:
-  using Key = std::tuple<std::u16string, std::vector<float>, std::vector<uint32_t>, std::u16string,
-                         std::u16string, int32_t, int32_t>;
+  // Fixed-size arrays: the key is built for every label of every drawing.
+  using Key = std::tuple<std::u16string, std::array<float, 11>, std::array<uint32_t, 3>,
+                         std::u16string, std::u16string, int32_t, int32_t>;
   std::map<Key, LabelLayout> entries_;
 };
 
