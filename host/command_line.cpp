@@ -93,6 +93,44 @@ std::pair<int32_t, int32_t> parseSize(const std::string& size, const std::string
           parseSide(x == std::string::npos ? "" : size.substr(x + 1), size, option)};
 }
 
+// A frame number of --frames: digits only, below 2^31 (the frame index the effect is told).
+int64_t parseFrameNumber(const std::string& digits, const std::string& range) {
+  const bool allDigits = !digits.empty() && digits.size() <= 10 &&
+                         digits.find_first_not_of("0123456789") == std::string::npos;
+  const long long value = allDigits ? std::strtoll(digits.c_str(), nullptr, 10) : -1;
+  if (value < 0 || value > INT32_MAX) {
+    throw UsageError("--frames takes A:B, A: or :B with frame numbers from 0, not '" + range + "'");
+  }
+  return value;
+}
+
+// "A:B" (from frame A up to but not including B), "A:" or ":B".
+void parseFrameRange(const std::string& range, CommandLine& line) {
+  const size_t colon = range.find(':');
+  if (colon == std::string::npos || range == ":") {
+    throw UsageError("--frames takes A:B, A: or :B with frame numbers from 0, not '" + range + "'");
+  }
+  const std::string first = range.substr(0, colon);
+  const std::string end = range.substr(colon + 1);
+  line.firstFrame = first.empty() ? 0 : parseFrameNumber(first, range);
+  if (!end.empty()) {
+    line.endFrame = parseFrameNumber(end, range);
+    if (*line.endFrame <= line.firstFrame) {
+      throw UsageError("--frames " + range + " takes no frame: B must be above A");
+    }
+  }
+}
+
+// A percentage from 0 to 100.
+double parsePercentage(const std::string& text, const std::string& option) {
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !(value >= 0.0 && value <= 100.0)) {
+    throw UsageError(option + " takes a percentage from 0 to 100, not '" + text + "'");
+  }
+  return value;
+}
+
 // Options that only some commands use are refused elsewhere, so that a mistyped command line
 // does not quietly do less than asked.
 void checkOptionsFit(const CommandLine& line, bool controlSizeGiven, bool soakCountsGiven) {
@@ -107,7 +145,10 @@ void checkOptionsFit(const CommandLine& line, bool controlSizeGiven, bool soakCo
     throw UsageError("--control-size is an option of render, demo and soak");
   }
   if (soakCountsGiven && line.command != "soak") {
-    throw UsageError("--frames, --report-every and --frame-size are options of soak");
+    throw UsageError("--report-every and --frame-size are options of soak");
+  }
+  if (asksForClipOptions(line) && line.command != "render") {
+    throw UsageError("--step, --qc and --qc-fail are options of render");
   }
   if (!line.output.empty() && line.command == "soak") {
     throw UsageError("soak writes no pictures; -o is an option of render and demo");
@@ -119,10 +160,16 @@ void checkOptionsFit(const CommandLine& line, bool controlSizeGiven, bool soakCo
 
 }  // namespace
 
+bool asksForClipOptions(const CommandLine& line) {
+  return line.firstFrame != 0 || line.endFrame || line.step != 1 || !line.qcReport.empty() ||
+         line.qcFailAbove;
+}
+
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
   bool controlSizeGiven = false;
   bool soakCountsGiven = false;
+  std::optional<std::string> framesText;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "--help" || argument == "-h") {
@@ -150,8 +197,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
           parseSize(optionValue(arguments, i, "--frame-size"), "--frame-size");
       soakCountsGiven = true;
     } else if (isOption(argument, "--frames")) {
-      line.frames = parseCount(optionValue(arguments, i, "--frames"), "--frames");
-      soakCountsGiven = true;
+      framesText = optionValue(arguments, i, "--frames");
+    } else if (isOption(argument, "--step")) {
+      line.step = parseCount(optionValue(arguments, i, "--step"), "--step");
+    } else if (isOption(argument, "--qc-fail")) {
+      line.qcFailAbove = parsePercentage(optionValue(arguments, i, "--qc-fail"), "--qc-fail");
+    } else if (isOption(argument, "--qc")) {
+      line.qcReport = optionValue(arguments, i, "--qc");
     } else if (isOption(argument, "--report-every")) {
       line.reportEvery = parseCount(optionValue(arguments, i, "--report-every"), "--report-every");
       soakCountsGiven = true;
@@ -191,8 +243,19 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   if (!known) {
     throw UsageError("unknown command '" + line.command + "'");
   }
-  if (line.command == "render" && (line.input.empty() || line.output.empty())) {
-    throw UsageError("render needs an input picture and -o OUTPUT");
+  if (framesText && line.command == "soak") {
+    line.frames = parseCount(*framesText, "--frames");
+  } else if (framesText && line.command == "render") {
+    parseFrameRange(*framesText, line);
+  } else if (framesText) {
+    throw UsageError("--frames is an option of render and soak");
+  }
+  if (line.command == "render" && line.input.empty()) {
+    throw UsageError("render needs an input picture or clip");
+  }
+  if (line.command == "render" && line.output.empty() && line.controlOutput.empty() &&
+      line.qcReport.empty() && !line.qcFailAbove) {
+    throw UsageError("render needs -o OUTPUT, --control SCOPE or --qc FILE");
   }
   if (line.command == "demo" && line.output.empty()) {
     line.output = std::filesystem::path("out") / "demo";
@@ -209,6 +272,14 @@ commands:
   render IN.png -o OUT.png  render one frame of the picture through the effect, with the
                             scope control attached, then draw the control; the effect is
                             told the picture is its layer first, as the editor does
+  render CLIP -o OUT.mkv    the same for every frame of a video clip (any file the system's
+                            decoders read): each frame rendered, then the control drawn
+                            for it; 8-bit clips give 8-bit layers, deeper ones float
+                            layers, converted to RGB by the clip's colour matrix and range;
+                            OUT is a lossless clip (FFV1 in Matroska: .mkv) or a numbered
+                            PNG sequence (out/%06d.png, numbered by frame); shows progress
+                            on standard error; Ctrl-C stops after the current frame, keeps
+                            what was written as a whole clip and exits with status 130
   demo [-o DIR]             the same for a built-in test frame (colour bars over a grey
                             ramp); writes test-frame.png, output.png (the rendered frame) and
                             scope.png (the control) into DIR (default out/demo), and prints
@@ -238,16 +309,29 @@ options:
                        standard error
 
 render, demo and soak options:
-  -o, --output PATH    render: the output picture (PNG, the input's bit depth);
-                       demo: the folder to write into (created when missing)
+  -o, --output PATH    render: the output picture (PNG, the input's bit depth), clip or
+                       sequence; demo: the folder to write into (created when missing)
   --compare B.png      choose the picture as the comparison layer ("overlayLayer")
-  --control SCOPE.png  render: also write the picture of the scope control (PNG, 8-bit)
+  --control SCOPE      render: also write the picture of the scope control (PNG, 8-bit);
+                       for a clip, a clip or numbered sequence of it, frame by frame
   --control-size WxH   the scope control's size in pixels (default 500x300)
   --float              hold 8-bit pictures in float textures (16-bit ones always are)
   --pad                allocate textures with power-of-two storage
   --keep-defaults      keep the plug-in's defaults for the analysed rectangle (clipStartPos,
                        clipEndPos) and the scope's corners (scopePositionTL, scopePositionBR);
                        by default each of them not given with --set spans the whole picture
+
+render options for clips:
+  --frames A:B         only frames A up to but not including B, counted from 0 (A: to the
+                       end, :B from the start)
+  --step N             only every Nth frame of those (default 1); each shows for N frames
+  --qc FILE            write each frame's luma minimum, maximum and average in IRE and the
+                       shares of pixels below 0 and above 100 IRE, with a summary row for
+                       the clip: CSV, or JSON when FILE ends in .json; luma is weighed in
+                       the colour space the scope measures in ("colorSpace")
+  --qc-fail PCT        exit with status 3 when any frame has more than PCT percent of its
+                       pixels below 0 or above 100 IRE
+Without -o, render writes only what --control and --qc ask for.
 
 soak options:
   --frames N           how many frames to render (default 1000)

@@ -2,13 +2,16 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "host_error.h"
+#include "partial_file.h"
 
 namespace vtpl::host {
 namespace {
@@ -101,7 +104,12 @@ Image readPng(const std::filesystem::path& path) {
 }
 
 void writePng(const std::filesystem::path& path, const Image& image) {
-  File file = openFile(path, "wb", "for writing");
+  // Written whole under a hidden name first: a failure leaves no broken picture behind.
+  PartialFile partial(path);
+  File file(std::fopen(partial.partialPath().c_str(), "wb"));
+  if (!file) {
+    throw HostError("cannot open '" + path.string() + "' for writing: " + std::strerror(errno));
+  }
   std::string error;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, pngError, pngWarning);
   png_infop info = png_create_info_struct(png);
@@ -135,6 +143,10 @@ void writePng(const std::filesystem::path& path, const Image& image) {
   png_write_image(png, rowPointers.data());
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
+  if (std::fclose(file.release()) != 0) {
+    throw HostError("cannot write '" + path.string() + "': " + std::strerror(errno));
+  }
+  partial.commit();
 }
 
 }  // namespace vtpl::host

@@ -12,6 +12,7 @@ packages=(
   libfreetype-dev libharfbuzz-dev libharfbuzz-bin zlib1g-dev libfontconfig-dev fontconfig fonts-dejavu-core
   fonts-cantarell fonts-inter-variable fonts-wqy-microhei fonts-urw-base35 libpolyclipping-dev
   libpng-dev unicode-data
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 case "${1:-}" in

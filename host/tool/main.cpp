@@ -8,8 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "clip_command.h"
 #include "command_line.h"
 #include "effect_host.h"
+#include "effect_setup.h"
 #include "image.h"
 #include "panel_printer.h"
 #include "plugin_module.h"
@@ -25,29 +27,6 @@ std::filesystem::path defaultPluginPath() {
   std::error_code error;
   const std::filesystem::path tool = std::filesystem::read_symlink("/proc/self/exe", error);
   return tool.parent_path() / "plugins" / "scopes" / "Waveform.vtpl";
-}
-
-HostSettings settingsFrom(const CommandLine& line) {
-  HostSettings settings;
-  if (line.hostVersion) {
-    settings.version = *line.hostVersion;
-  }
-  if (line.hostIdentifier) {
-    settings.identifier = toUtf16(*line.hostIdentifier);
-  }
-  settings.verbose = line.verbose;
-  return settings;
-}
-
-void warnAboutUnknownIds(const EffectHost& host) {
-  if (host.unknownParameterIds().empty()) {
-    return;
-  }
-  std::cerr << "vtpl-host: warning: the effect used parameter ids the panel does not have:";
-  for (const std::string& id : host.unknownParameterIds()) {
-    std::cerr << ' ' << id;
-  }
-  std::cerr << '\n';
 }
 
 int runInfo(const CommandLine& line, const PluginModule& module) {
@@ -70,79 +49,18 @@ int runInfo(const CommandLine& line, const PluginModule& module) {
 constexpr int kDemoWidth = 1280;
 constexpr int kDemoHeight = 720;
 
-std::string pointText(double x, double y) {
-  std::ostringstream text;
-  text << x << ',' << y;
-  return text.str();
-}
-
-// Whether the user gave this parameter with --set.
-bool isSet(const CommandLine& line, const std::string& id) {
-  return std::any_of(line.settings.begin(), line.settings.end(),
-                     [&](const auto& setting) { return setting.first == id; });
-}
-
-// The editor's user drags the analysed rectangle and the scope's corners over the frame; the
-// tool's user gets them spanning the whole picture, except those given with --set, unless
-// --keep-defaults asks for the plug-in's own defaults.
-std::vector<std::pair<std::string, std::string>> pictureSpanningPoints(const CommandLine& line,
-                                                                       const Image& layer) {
-  if (line.keepDefaults) {
-    return {};
-  }
-  const double halfWidth = layer.width / 2.0;
-  const double halfHeight = layer.height / 2.0;
-  const std::pair<std::string, std::string> spanning[] = {
-      {"clipStartPos", pointText(-halfWidth, -halfHeight)},
-      {"clipEndPos", pointText(halfWidth, halfHeight)},
-      {"scopePositionTL", pointText(-halfWidth, halfHeight)},
-      {"scopePositionBR", pointText(halfWidth, -halfHeight)}};
-  std::vector<std::pair<std::string, std::string>> points;
-  for (const auto& point : spanning) {
-    if (!isSet(line, point.first)) {
-      points.push_back(point);
-    }
-  }
-  return points;
-}
-
 struct RenderedFrame {
   Image output;
   Image control;
 };
 
-// An opened host with GL, as the editor has it once the effect is applied to `layer` and its
-// panel is open: the effect hears of its parent layer first (it follows the layer's colour
-// space), then the user's changes arrive, and the scope control is attached.
-std::unique_ptr<EffectHost> openForLayer(const CommandLine& line, const PluginModule& module,
-                                         const Image& layer) {
-  HostSettings settings = settingsFrom(line);
-  settings.gl = true;
-  settings.padTextures = line.pad;
-  auto host = std::make_unique<EffectHost>(module, settings, line.trace ? &std::cerr : nullptr);
-  host->open();
-  if (host->changeParentLayer(layer.width, layer.height) != vtpl::kResultHandled) {
-    std::cerr << "vtpl-host: warning: the effect did not take the picture as its parent layer\n";
-  }
-  for (const auto& [id, value] : pictureSpanningPoints(line, layer)) {
-    host->setValueFromText(id, value);
-  }
-  for (const auto& [id, value] : line.settings) {
-    host->setValueFromText(id, value);
-  }
-  if (!line.comparison.empty()) {
-    host->setComparisonLayer(readPng(line.comparison), line.asFloat);
-  }
-  host->attachControl();
-  return host;
-}
-
 // Renders one frame of `layer` as the editor does with the effect's panel open: the scope
 // control is attached while the frame renders and drawn on the interface thread afterwards.
 RenderedFrame renderWithControl(const CommandLine& line, const PluginModule& module,
                                 const Image& layer) {
-  const std::unique_ptr<EffectHost> opened = openForLayer(line, module, layer);
+  const std::unique_ptr<EffectHost> opened = openForLayer(line, module, layer.width, layer.height);
   EffectHost& host = *opened;
+  host.attachControl();
   RenderedFrame frame;
   frame.output = host.renderFrame(layer, line.asFloat);
   ControlOptions control;
@@ -156,6 +74,9 @@ RenderedFrame renderWithControl(const CommandLine& line, const PluginModule& mod
 }
 
 int runRender(const CommandLine& line, const PluginModule& module) {
+  if (rendersAsClip(line)) {
+    return runRenderClip(line, module);
+  }
   const RenderedFrame frame = renderWithControl(line, module, readPng(line.input));
   writePng(line.output, frame.output);
   if (!line.controlOutput.empty()) {
@@ -201,7 +122,9 @@ int runSoak(const CommandLine& line, const PluginModule& module) {
     }
   }
   soakLine.comparison.clear();
-  const std::unique_ptr<EffectHost> host = openForLayer(soakLine, module, picture);
+  const std::unique_ptr<EffectHost> host =
+      openForLayer(soakLine, module, picture.width, picture.height);
+  host->attachControl();
   // The comparison layer is a clip as long as the soak, of the same picture in every frame.
   HostLayer* comparison = host->setComparisonLayer(
       line.comparison.empty() ? picture : readPng(line.comparison), line.asFloat);
