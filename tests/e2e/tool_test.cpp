@@ -13,55 +13,10 @@
 
 #include "image.h"
 #include "test_frame.h"
+#include "tool_run.h"
 
 namespace waveform_test {
 namespace {
-
-struct ToolRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string shellQuoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  }
-  return quoted + "'";
-}
-
-// Runs the tool (vtpl-host unless another is named) from `folder` when one is given, with
-// `environment` ("NAME=value ...") added.
-ToolRun runTool(const std::vector<std::string>& arguments, const std::string& folder = "",
-                const std::string& environment = "", const char* tool = VTPL_HOST_TOOL_PATH) {
-  // A file of its own: tests of the tool run at the same time under ctest -j.
-  char errPath[] = "/tmp/vtpl-host-test-XXXXXX";
-  const int errFile = mkstemp(errPath);
-  EXPECT_GE(errFile, 0);
-  std::string command = folder.empty() ? "" : "cd " + shellQuoted(folder) + " && ";
-  command += environment.empty() ? "" : "env " + environment + " ";
-  command += shellQuoted(tool);
-  for (const std::string& argument : arguments) {
-    command += " " + shellQuoted(argument);
-  }
-  command += " 2>" + shellQuoted(errPath);
-
-  ToolRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  char buffer[4096];
-  size_t count = 0;
-  while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-    run.out.append(buffer, count);
-  }
-  const int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream errStream(errPath);
-  run.err.assign(std::istreambuf_iterator<char>(errStream), {});
-  close(errFile);
-  std::remove(errPath);
-  return run;
-}
 
 bool hasWord(const std::string& line, const std::string& word) {
   std::istringstream words(line);

@@ -63,6 +63,21 @@ TEST(CommandLine, RefusesWhatItCannotUnderstand) {
       {"info", "--control", "s.png"},
       {"render", "i.png", "-o", "o.png", "--compare"},
       {"render", "i.png", "-o", "o.png", "--control"},
+      // Clip options: ranges, steps and percentages out of bounds, or on other commands.
+      {"render", "c.mkv"},
+      {"render", "c.mkv", "-o", "o.mkv", "--frames", "5"},
+      {"render", "c.mkv", "-o", "o.mkv", "--frames", ":"},
+      {"render", "c.mkv", "-o", "o.mkv", "--frames", "5:5"},
+      {"render", "c.mkv", "-o", "o.mkv", "--frames", "-1:5"},
+      {"render", "c.mkv", "-o", "o.mkv", "--frames", "0:2147483648"},
+      {"render", "c.mkv", "-o", "o.mkv", "--step", "0"},
+      {"render", "c.mkv", "--qc-fail", "100.5"},
+      {"render", "c.mkv", "--qc-fail", "nan"},
+      {"render", "c.mkv", "--qc-fail", "5%"},
+      {"soak", "--frames", "2:5"},
+      {"soak", "--step", "2"},
+      {"demo", "--qc", "qc.csv"},
+      {"info", "--frames", "1:2"},
   };
   for (const std::string size :
        {"", "x", "500", "500x", "x300", "0x300", "500x0", "-5x300", "+5x30", "5x3x2", "5 x3", "5X3",
@@ -74,10 +89,31 @@ TEST(CommandLine, RefusesWhatItCannotUnderstand) {
   }
 }
 
+// A clip's range and step, and the outputs a clip's render may do without.
+TEST(CommandLine, RenderOfAClipTakesARangeAStepAndFigures) {
+  const CommandLine line = parseCommandLine(
+      {"render", "c.mkv", "--frames", "10:20", "--step=3", "--qc", "qc.json", "--qc-fail", "0.5"});
+  EXPECT_EQ(line.firstFrame, 10);
+  EXPECT_EQ(line.endFrame, 20);
+  EXPECT_EQ(line.step, 3);
+  EXPECT_EQ(line.qcReport, "qc.json");
+  EXPECT_EQ(line.qcFailAbove, 0.5);
+  EXPECT_TRUE(line.output.empty());
+  EXPECT_TRUE(asksForClipOptions(line));
+  const CommandLine open =
+      parseCommandLine({"render", "c.mkv", "--control", "s.mkv", "--frames", "7:"});
+  EXPECT_EQ(std::pair(open.firstFrame, open.endFrame),
+            std::pair(int64_t{7}, std::optional<int64_t>{}));
+  EXPECT_EQ(parseCommandLine({"render", "c.mkv", "-o", "o.mkv", "--frames", ":4"}).endFrame, 4);
+  EXPECT_FALSE(asksForClipOptions(parseCommandLine({"render", "i.png", "-o", "o.png"})));
+  // Soak keeps its count.
+  EXPECT_EQ(parseCommandLine({"soak", "--frames", "12"}).frames, 12);
+}
+
 TEST(CommandLine, UsageNamesTheCommandsAndOptions) {
   const std::string usage = usageText();
-  for (const char* text : {"demo [-o DIR]", "--compare B.png", "--control SCOPE.png",
-                           "--control-size WxH", "scopePositionTL"}) {
+  for (const char* text : {"demo [-o DIR]", "--compare B.png", "--control SCOPE", "--frames A:B",
+                           "--qc-fail PCT", "--control-size WxH", "scopePositionTL"}) {
     EXPECT_NE(usage.find(text), std::string::npos) << text;
   }
 }
