@@ -7,8 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,6 +21,7 @@
 
 #include "clip_reader.h"
 #include "frame_conversion.h"
+#include "image.h"
 #include "test_clips.h"
 #include "tool_run.h"
 
@@ -228,6 +232,203 @@ TEST(ClipRender, TenBitFramesBecomeFloatLayersThatKeepIllegalLevels) {
   EXPECT_EQ(number("above_100_ire_pct"), 20.0);
   EXPECT_EQ(number("below_0_ire_pct"), 20.0);
   EXPECT_EQ(number("frames_over_limit"), 4);
+}
+
+// The per-frame luma minimum and maximum in signalstats' code values, from the outside
+// reference's command; empty when it is not installed.
+std::vector<std::pair<int, int>> signalstatsOf(const fs::path& clip) {
+  if (std::system("command -v ffprobe >/dev/null 2>&1") != 0) {
+    return {};
+  }
+  const std::string command = "ffprobe -v error -f lavfi -i " +
+                              shellQuoted("movie=" + clip.string() + ",signalstats") +
+                              " -show_entries frame_tags=lavfi.signalstats.YMIN,lavfi.signalstats."
+                              "YMAX -of default=noprint_wrappers=1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::vector<std::pair<int, int>> frames;
+  char line[256];
+  while (pipe != nullptr && std::fgets(line, sizeof line, pipe) != nullptr) {
+    const std::string text = line;
+    const size_t equals = text.find('=');
+    if (text.find("YMIN=") != std::string::npos) {
+      frames.push_back({std::stoi(text.substr(equals + 1)), 0});
+    } else if (text.find("YMAX=") != std::string::npos && !frames.empty()) {
+      frames.back().second = std::stoi(text.substr(equals + 1));
+    }
+  }
+  if (pipe != nullptr) {
+    pclose(pipe);
+  }
+  return frames;
+}
+
+// The luma figures agree with the outside reference's signalstats on the same frames (its
+// YMIN and YMAX turned into IRE with the clip's limited range) within one code value, for an
+// 8-bit 4:2:0 and a 10-bit 4:2:2 clip whose ramps run from super-black to super-white.
+TEST(ClipRender, LumaFiguresAgreeWithSignalstats) {
+  if (std::system("command -v ffprobe >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "ffprobe is not installed (scripts/setup.sh --bench installs it)";
+  }
+  const fs::path folder = freshFolder("signalstats");
+  for (const int format : {AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUV422P10LE}) {
+    TestClip clip;
+    clip.path = folder / (std::to_string(format) + ".mkv");
+    clip.pixelFormat = format;
+    clip.frames = 5;
+    clip.width = 96;
+    // Each frame's ramp reaches a little further into the illegal levels, with a colour cast.
+    clip.content = [](int frame, double x) {
+      const double reach = 0.01 * frame;
+      return Stripe{-0.03 - reach + (1.1 + 2 * reach) * x, 0.05 * (x - 0.5), -0.04 * frame * x};
+    };
+    writeTestClip(clip);
+    const fs::path qcPath = folder / (std::to_string(format) + ".csv");
+    const ToolRun run = runTool(withArguments(
+        {"render", clip.path.string(), "--qc", qcPath.string()}, kBareLuminanceScope));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::vector<std::string>> qc = readCsv(qcPath);
+    const std::vector<std::pair<int, int>> reference = signalstatsOf(clip.path);
+    ASSERT_EQ(reference.size(), 5u);
+    ASSERT_EQ(qc.size(), 7u);
+    const double scale = format == AV_PIX_FMT_YUV420P ? 1 : 4;
+    const double codeValue = 100 / (219 * scale);
+    for (int frame = 0; frame < 5; ++frame) {
+      const double minimum = (reference[frame].first - 16 * scale) * codeValue;
+      const double maximum = (reference[frame].second - 16 * scale) * codeValue;
+      EXPECT_NEAR(std::stod(qc[frame + 1][2]), minimum, codeValue) << "frame " << frame;
+      EXPECT_NEAR(std::stod(qc[frame + 1][3]), maximum, codeValue) << "frame " << frame;
+      EXPECT_LT(minimum, 0) << "the ramps reach below black";
+      EXPECT_GT(maximum, 100) << "and above white";
+    }
+  }
+}
+
+// A grey clip of `frames` frames whose level tells the frame, 8-bit 4:2:0.
+TestClip greyClip(const fs::path& path, int frames) {
+  TestClip clip;
+  clip.path = path;
+  clip.pixelFormat = AV_PIX_FMT_YUV420P;
+  clip.frames = frames;
+  clip.content = [](int frame, double) { return Stripe{(frame % 200) / 200.0, 0, 0}; };
+  writeTestClip(clip);
+  return clip;
+}
+
+// --frames and --step choose frames by their number in the clip; a numbered output names its
+// files by those numbers, and the figures list the same frames.
+TEST(ClipRender, RangeAndStepChooseFramesByNumber) {
+  const fs::path folder = freshFolder("range");
+  const TestClip clip = greyClip(folder / "grey.mkv", 12);
+  const ToolRun run =
+      runTool({"render", clip.path.string(), "-o", (folder / "frames" / "%03d.png").string(),
+               "--frames", "3:10", "--step", "3", "--qc", (folder / "qc.csv").string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder / "frames")) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"003.png", "006.png", "009.png"}));
+  for (const int frame : {3, 6, 9}) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%03d.png", frame);
+    const Image picture = vtpl::host::readPng(folder / "frames" / name);
+    EXPECT_NEAR(picture.pixel(5, 5)[0], frame / 200.0, 1.0 / 255) << name;
+  }
+  const std::vector<std::vector<std::string>> qc = readCsv(folder / "qc.csv");
+  ASSERT_EQ(qc.size(), 5u);
+  EXPECT_EQ(qc[1][0] + qc[2][0] + qc[3][0], "369");
+  EXPECT_EQ(qc[2][1], "0.240000") << "frame 6 at 25 frames a second";
+}
+
+// Ctrl-C stops the render after the frame under way: the outputs are whole clips and figures
+// of the frames done, nothing is left under a hidden name, and the status is 130.
+TEST(ClipRender, InterruptLeavesWholeOutputsOfTheFramesDone) {
+  const fs::path folder = freshFolder("interrupt");
+  const TestClip clip = greyClip(folder / "long.mkv", 1500);
+  const fs::path errPath = folder / "stderr.txt";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::freopen(errPath.c_str(), "w", stderr);
+    execl(VTPL_HOST_TOOL_PATH, VTPL_HOST_TOOL_PATH, "render", clip.path.c_str(), "-o",
+          (folder / "out.mkv").c_str(), "--control", (folder / "scope.mkv").c_str(), "--qc",
+          (folder / "qc.csv").c_str(), nullptr);
+    _exit(127);
+  }
+  // Interrupts once frames are coming out (the first 5 % line).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  std::string err;
+  while (err.find("5 %") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::ifstream file(errPath);
+    err.assign(std::istreambuf_iterator<char>(file), {});
+  }
+  kill(child, SIGINT);
+  int status = 0;
+  waitpid(child, &status, 0);
+  std::ifstream file(errPath);
+  err.assign(std::istreambuf_iterator<char>(file), {});
+  ASSERT_TRUE(WIFEXITED(status)) << err;
+  EXPECT_EQ(WEXITSTATUS(status), 130) << err;
+  const DecodedClip output = decode(folder / "out.mkv");
+  const DecodedClip scope = decode(folder / "scope.mkv");
+  const size_t done = output.pictures.size();
+  EXPECT_GE(done, 75u);
+  EXPECT_LT(done, 1500u);
+  EXPECT_EQ(scope.pictures.size(), done);
+  EXPECT_EQ(readCsv(folder / "qc.csv").size(), done + 2);
+  EXPECT_NEAR(output.pictures.back().pixel(5, 5)[0], ((done - 1) % 200) / 200.0, 1.0 / 255);
+  EXPECT_NE(err.find("interrupted: " + std::to_string(done) + " frames"), std::string::npos)
+      << err;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    EXPECT_EQ(entry.path().filename().string().rfind('.', 0), std::string::npos)
+        << entry.path() << " left behind";
+  }
+}
+
+// A clip that cannot be read or written is named with the reason; no output is left under its
+// name, and an output that already existed is kept.
+TEST(ClipRender, FailuresNameTheFileAndLeaveNothing) {
+  const fs::path folder = freshFolder("failures");
+  const TestClip clip = greyClip(folder / "grey.mkv", 3);
+  std::ofstream(folder / "notes.txt") << "not a clip\n";
+  std::ofstream(folder / "kept.mkv") << "an older file";
+  const std::string grey = clip.path.string();
+  const std::string out = (folder / "out.mkv").string();
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"render", (folder / "missing.mkv").string(), "-o", out},
+       "cannot open '" + (folder / "missing.mkv").string() + "': No such file or directory"},
+      {{"render", (folder / "notes.txt").string(), "-o", out}, (folder / "notes.txt").string()},
+      {{"render", grey, "-o", (folder / "out.mp4").string()},
+       "a mp4 file cannot hold lossless FFV1 video"},
+      {{"render", grey, "-o", (folder / "%s.png").string()}, "starts %d or %0Nd"},
+      {{"render", grey, "-o", (folder / "%d-%d.png").string()}, "one %d or %0Nd"},
+      {{"render", grey, "-o", out, "--frames", "5:9"}, "has 3 frames: none of them to render"},
+      {{"render", grey, "-o", grey}, "is the clip being read"},
+      // The control's folder cannot be made once the first output frame is written.
+      {{"render", grey, "-o", out, "--control", (folder / "notes.txt" / "scope.mkv").string()},
+       "cannot make the folder '" + (folder / "notes.txt").string()},
+      {{"render", grey, "-o", (folder / "kept.mkv").string(), "--set", "waveformMode=Sepia"},
+       "Sepia"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = runTool(c.arguments);
+    EXPECT_EQ(run.exitCode, run.err.find("usage:") == std::string::npos ? 1 : 2) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    left.push_back(entry.path().filename().string());
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"grey.mkv", "kept.mkv", "notes.txt"}));
+  std::ifstream kept(folder / "kept.mkv");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "an older file");
 }
 
 }  // namespace
