@@ -11,7 +11,7 @@
 namespace vtpl::host {
 namespace {
 
-const std::vector<std::string> kCommands = {"info", "render", "demo", "soak", "help"};
+const std::vector<std::string> kCommands = {"info", "render", "demo", "soak", "test-clip", "help"};
 
 // The most pixels a side of the scope control may have: the size every GL 4.1 driver allows.
 constexpr long kLargestControlSide = 16384;
@@ -144,11 +144,14 @@ void checkOptionsFit(const CommandLine& line, bool controlSizeGiven, bool soakCo
   if (controlSizeGiven && !renders) {
     throw UsageError("--control-size is an option of render, demo and soak");
   }
-  if (soakCountsGiven && line.command != "soak") {
+  if (soakCountsGiven && line.command != "soak" && line.command != "test-clip") {
     throw UsageError("--report-every and --frame-size are options of soak");
   }
   if (asksForClipOptions(line) && line.command != "render") {
     throw UsageError("--step, --qc and --qc-fail are options of render");
+  }
+  if (line.command == "test-clip" && line.output.empty()) {
+    throw UsageError("test-clip needs -o CLIP.mkv");
   }
   if (!line.output.empty() && line.command == "soak") {
     throw UsageError("soak writes no pictures; -o is an option of render and demo");
@@ -243,7 +246,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   if (!known) {
     throw UsageError("unknown command '" + line.command + "'");
   }
-  if (framesText && line.command == "soak") {
+  if (framesText && (line.command == "soak" || line.command == "test-clip")) {
     line.frames = parseCount(*framesText, "--frames");
   } else if (framesText && line.command == "render") {
     parseFrameRange(*framesText, line);
@@ -294,6 +297,10 @@ commands:
                             checks every output and control picture against the first and
                             prints frames per second and resident memory as it goes; exits
                             1 on an error or a picture that differs
+  test-clip -o CLIP.mkv     write the built-in test clip: the demo's test frame fading up
+                            from half its levels to 130 % (super-white in the later frames),
+                            8-bit 4:2:0 Rec. 709 limited range, lossless, 25 frames a second
+                            (--frames N, default 1000; --frame-size WxH, default 1280x720)
   help                      print this text
 
 options:

@@ -16,13 +16,15 @@
 #   text_layout_bench  the 15 scope labels through createTextLayouts on a fresh and on a used font
 #                   object, a 2,000-character mixed paragraph, both also with a full outline
 #                   cache (--runs N)
-#   scripts/bench.sh [--only analysis|scope|fonts|glyphs|cache|unicode|bidi|shaping|layout]
+#   clip_bench.sh   a 10-second 1920 x 1080 clip through vtpl-host (decode, render, control,
+#                   encode) without and with the control, next to ffmpeg's waveform filter
+#   scripts/bench.sh [--only analysis|scope|fonts|glyphs|cache|unicode|bidi|shaping|layout|clips]
 #                    [--runs N] [--quick] [--no-ffmpeg] [--folder DIR]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 usage() {
-  echo "usage: scripts/bench.sh [--only analysis|scope|fonts|glyphs|cache|unicode|bidi|shaping|layout] [--runs N] [--quick] [--no-ffmpeg] [--folder DIR]" >&2
+  echo "usage: scripts/bench.sh [--only analysis|scope|fonts|glyphs|cache|unicode|bidi|shaping|layout|clips] [--runs N] [--quick] [--no-ffmpeg] [--folder DIR]" >&2
   exit 2
 }
 
@@ -56,8 +58,8 @@ while (($# > 0)); do
       ;;
   esac
 done
-if [[ -n "$only" && ! "$only" =~ ^(analysis|scope|fonts|glyphs|cache|unicode|bidi|shaping|layout)$ ]]; then
-  echo "bench: --only takes analysis, scope, fonts, glyphs, cache, unicode, bidi, shaping or layout, not '$only'" >&2
+if [[ -n "$only" && ! "$only" =~ ^(analysis|scope|fonts|glyphs|cache|unicode|bidi|shaping|layout|clips)$ ]]; then
+  echo "bench: --only takes analysis, scope, fonts, glyphs, cache, unicode, bidi, shaping, layout or clips, not '$only'" >&2
   usage
 fi
 
@@ -97,4 +99,8 @@ if [[ -z "$only" || "$only" == shaping ]]; then
 fi
 if [[ -z "$only" || "$only" == layout ]]; then
   "$root/build/bench/text_layout_bench" "${scope_arguments[@]}"
+  [[ -n "$only" ]] || echo
+fi
+if [[ -z "$only" || "$only" == clips ]]; then
+  "$root/bench/clip_bench.sh"
 fi

@@ -10,6 +10,7 @@
 
 #include "clip_command.h"
 #include "command_line.h"
+#include "demo_clip.h"
 #include "effect_host.h"
 #include "effect_setup.h"
 #include "image.h"
@@ -169,6 +170,11 @@ int main(int argc, char** argv) {
       std::cout << usageText();
       return 0;
     }
+    if (line.command == "test-clip") {
+      writeDemoClip(line.output, line.frameWidth, line.frameHeight, line.frames);
+      std::cout << line.output.string() << '\n';
+      return 0;
+    }
     const PluginModule module(line.plugin.empty() ? defaultPluginPath() : line.plugin);
     if (line.command == "render") {
       return runRender(line, module);
@@ -176,6 +182,7 @@ int main(int argc, char** argv) {
     if (line.command == "soak") {
       return runSoak(line, module);
     }
+
     return line.command == "demo" ? runDemo(line, module) : runInfo(line, module);
   } catch (const UsageError& error) {
     std::cerr << "vtpl-host: " << error.what() << "\n\n" << usageText();

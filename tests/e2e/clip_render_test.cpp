@@ -379,8 +379,7 @@ TEST(ClipRender, InterruptLeavesWholeOutputsOfTheFramesDone) {
   EXPECT_EQ(scope.pictures.size(), done);
   EXPECT_EQ(readCsv(folder / "qc.csv").size(), done + 2);
   EXPECT_NEAR(output.pictures.back().pixel(5, 5)[0], ((done - 1) % 200) / 200.0, 1.0 / 255);
-  EXPECT_NE(err.find("interrupted: " + std::to_string(done) + " frames"), std::string::npos)
-      << err;
+  EXPECT_NE(err.find("interrupted: " + std::to_string(done) + " frames"), std::string::npos) << err;
   for (const auto& entry : fs::directory_iterator(folder)) {
     EXPECT_EQ(entry.path().filename().string().rfind('.', 0), std::string::npos)
         << entry.path() << " left behind";
@@ -429,6 +428,24 @@ TEST(ClipRender, FailuresNameTheFileAndLeaveNothing) {
   EXPECT_EQ(left, (std::vector<std::string>{"grey.mkv", "kept.mkv", "notes.txt"}));
   std::ifstream kept(folder / "kept.mkv");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "an older file");
+}
+
+// The built-in test clip fades the test frame up from half its levels to 130 %: the grey ramp's
+// white end decodes at the frame's gain until it meets the top code value.
+TEST(ClipRender, TestClipFadesTheTestFrameUp) {
+  const fs::path folder = freshFolder("test-clip");
+  const fs::path path = folder / "fade.mkv";
+  const ToolRun run =
+      runTool({"test-clip", "-o", path.string(), "--frames", "5", "--frame-size", "90x60"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const DecodedClip clip = decode(path);
+  ASSERT_EQ(clip.pictures.size(), 5u);
+  const double gains[5] = {0.5, 0.7, 0.9, 1.1, 1.3};
+  for (int frame = 0; frame < 5; ++frame) {
+    const float* white = clip.pictures[frame].pixel(89, 59);
+    EXPECT_NEAR(white[1], std::fmin(gains[frame], 238.0 / 219), 1.5 / 219) << "frame " << frame;
+    EXPECT_NEAR(white[0], white[2], 1.0 / 219) << "grey";
+  }
 }
 
 }  // namespace

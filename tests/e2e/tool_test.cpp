@@ -112,9 +112,9 @@ TEST(Tool, FailuresSayWhatWentWrong) {
       {{"info", "--set", "noSuchParameter=1"}, 1, "no parameter has the id 'noSuchParameter'"},
       {{"info", "--colour"}, 2, "vtpl-host: unknown option '--colour'\n\nusage: vtpl-host"},
       {{"soak", "--frames", "0"}, 2, "--frames takes a whole number from 1 to 1000000, not '0'"},
-      {{"render", "in.png", "-o", "out.png", "--frames", "5"},
+      {{"render", "in.png", "-o", "out.png", "--frame-size", "5x5"},
        2,
-       "--frames, --report-every and --frame-size are options of soak"},
+       "--report-every and --frame-size are options of soak"},
   };
   for (const Case& c : cases) {
     const ToolRun run = runTool(c.arguments);
