@@ -34,6 +34,10 @@ LumaWeights lumaWeightsOf(int colourSpace) {
   }
 }
 
+std::string colourSpaceName(int colourSpace) {
+  return "Rec. " + std::to_string(colourSpace);
+}
+
 double FrameLuma::belowZeroPercent() const {
   return percentOf(pixelsBelowZero, pixels);
 }

@@ -5,6 +5,7 @@
 #define VTPL_HOST_LUMA_STATISTICS_H
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "image.h"
@@ -18,6 +19,8 @@ struct LumaWeights {
 // The scope's colour spaces by their number: 601, 709 and 2020. Throws HostError naming the number
 // for any other.
 LumaWeights lumaWeightsOf(int colourSpace);
+// "Rec. 709" for 709.
+std::string colourSpaceName(int colourSpace);
 
 // Luma figures of one frame, in IRE (0 IRE = luma 0, black; 100 IRE = luma 1, white).
 struct FrameLuma {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "clip_writer.h"
+#include "file_names.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -137,10 +138,7 @@ class ClipSink : public PictureSink {
 class PngSequenceSink : public PictureSink {
  public:
   explicit PngSequenceSink(const std::filesystem::path& pattern) : pattern_(pattern) {
-    std::string extension = pattern.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    if (conversionsOf(pattern.string()).size() != 1 || extension != ".png" ||
+    if (conversionsOf(pattern.string()).size() != 1 || !hasExtension(pattern, ".png") ||
         isNumberedPattern(pattern.parent_path())) {
       throw ClipError("'" + pattern.string() +
                       "': a numbered output is a PNG file name with one %d or %0Nd, such as "

@@ -1,20 +1,18 @@
 #include "qc_report.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <iomanip>
 #include <locale>
 #include <sstream>
 
+#include "file_names.h"
 #include "host_error.h"
+#include "partial_file.h"
 
 namespace vtpl::host {
 namespace {
@@ -108,53 +106,6 @@ std::string jsonSummary(const QcReportHeader& header, const std::vector<FrameLum
          "\"frames_over_limit\": " + overLimit + "\n  }";
 }
 
-std::string colourSpaceName(int colourSpace) {
-  return "Rec. " + std::to_string(colourSpace);
-}
-
-bool wantsJson(const std::filesystem::path& path) {
-  std::string extension = path.extension().string();
-  for (char& character : extension) {
-    character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
-  }
-  return extension == ".json";
-}
-
-[[noreturn]] void failWriting(const std::filesystem::path& path, int error) {
-  throw HostError("cannot write the QC report " + path.string() + ": " + std::strerror(error));
-}
-
-// A new file beside `path`, created exclusively with the usual permissions (the umask applies).
-int createTemporaryBeside(const std::filesystem::path& path, std::filesystem::path& temporary) {
-  static std::atomic<unsigned> counter{0};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = path;
-    temporary += ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-    const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor >= 0 || errno != EEXIST) {
-      return descriptor;
-    }
-  }
-  errno = EEXIST;
-  return -1;
-}
-
-// 0 when all of `text` reached the disk, else the errno of the step that failed.
-int writeAll(int descriptor, const std::string& text) {
-  size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t step = write(descriptor, text.data() + written, text.size() - written);
-    if (step < 0 && errno == EINTR) {
-      continue;
-    }
-    if (step < 0) {
-      return errno;
-    }
-    written += static_cast<size_t>(step);
-  }
-  return fsync(descriptor) == 0 ? 0 : errno;
-}
-
 }  // namespace
 
 std::string qcReportCsv(const std::vector<FrameLuma>& frames) {
@@ -185,23 +136,16 @@ std::string qcReportJson(const QcReportHeader& header, const std::vector<FrameLu
 
 void writeQcReport(const std::filesystem::path& path, const QcReportHeader& header,
                    const std::vector<FrameLuma>& frames) {
-  const std::string text = wantsJson(path) ? qcReportJson(header, frames) : qcReportCsv(frames);
-  std::filesystem::path temporary;
-  const int descriptor = createTemporaryBeside(path, temporary);
-  if (descriptor < 0) {
-    failWriting(path, errno);
+  const std::string text =
+      hasExtension(path, ".json") ? qcReportJson(header, frames) : qcReportCsv(frames);
+  PartialFile partial(path);
+  std::ofstream file(partial.partialPath(), std::ios::binary);
+  file << text;
+  file.close();
+  if (!file) {
+    throw HostError("cannot write '" + path.string() + "': " + std::strerror(errno));
   }
-  int error = writeAll(descriptor, text);
-  if (close(descriptor) != 0 && error == 0) {
-    error = errno;
-  }
-  if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) {
-    error = errno;
-  }
-  if (error != 0) {
-    unlink(temporary.c_str());
-    failWriting(path, error);
-  }
+  partial.commit();
 }
 
 }  // namespace vtpl::host

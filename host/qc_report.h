@@ -24,9 +24,9 @@ struct QcReportHeader {
 std::string qcReportCsv(const std::vector<FrameLuma>& frames);
 std::string qcReportJson(const QcReportHeader& header, const std::vector<FrameLuma>& frames);
 
-// Writes the report to `path` atomically: into a temporary file in the same folder, renamed to
-// `path` only when complete. On any failure the temporary is removed and HostError names the file
-// and the reason. Also used after an interruption with the frames done so far.
+// Writes the report to `path` whole: under a hidden name beside it, renamed to `path` only when
+// complete. On any failure nothing is left and HostError names the file and the reason. Also
+// used after an interruption with the frames done so far.
 void writeQcReport(const std::filesystem::path& path, const QcReportHeader& header,
                    const std::vector<FrameLuma>& frames);
 

@@ -16,7 +16,9 @@
 #include "clip_reader.h"
 #include "clip_render.h"
 #include "effect_setup.h"
+#include "file_names.h"
 #include "luma_statistics.h"
+#include "partial_file.h"
 #include "picture_sink.h"
 #include "progress_meter.h"
 #include "qc_report.h"
@@ -48,26 +50,12 @@ bool hasPngSignature(const std::filesystem::path& path) {
 }
 
 bool isPlainPngPath(const std::filesystem::path& path) {
-  std::string extension = path.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return std::tolower(c); });
-  return extension == ".png" && !isNumberedPattern(path);
+  return hasExtension(path, ".png") && !isNumberedPattern(path);
 }
 
 int terminalWidth() {
   winsize size = {};
   return ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
-}
-
-const char* colourSpaceName(int32_t colourSpace) {
-  switch (colourSpace) {
-    case 601:
-      return "Rec. 601";
-    case 709:
-      return "Rec. 709";
-    default:
-      return "Rec. 2020";
-  }
 }
 
 // Refuses to write over the clip being read.
@@ -125,6 +113,10 @@ int runRenderClip(const CommandLine& line, const PluginModule& module) {
   const std::unique_ptr<PictureSink> control =
       line.controlOutput.empty() ? nullptr : openPictureSink(line.controlOutput, timing);
 
+  // The figures are written after the last frame: their folder is made before the first.
+  if (!line.qcReport.empty()) {
+    createParentFolders(line.qcReport);
+  }
   const std::unique_ptr<EffectHost> host = openForLayer(line, module, info.width, info.height);
   ClipRenderOptions options;
   options.range = {line.firstFrame, line.endFrame, line.step};

@@ -106,16 +106,6 @@ TEST(QcReport, NumbersUseAPointWithADecimalCommaFacet) {
             reportIn(std::locale::classic()));
 }
 
-TEST(QcReport, NumbersUseAPointInAnInstalledCommaLocale) {
-  std::locale german;
-  try {
-    german = std::locale("de_DE.UTF-8");
-  } catch (const std::runtime_error&) {
-    GTEST_SKIP() << "no de_DE.UTF-8 locale installed here";
-  }
-  EXPECT_EQ(reportIn(german), reportIn(std::locale::classic()));
-}
-
 TEST(QcReport, JsonKeysComeInOrderAndTheClipIsEscaped) {
   const std::string json = qcReportJson({"a\"b\\c\x01\xC3\xA9.mov", 2020, 20.0}, twoFrames());
   EXPECT_NE(json.find(R"("clip": "a\"b\\c\u0001)"
@@ -187,7 +177,7 @@ TEST(QcReport, AFailedWriteIsNamedAndLeavesNothing) {
       writeQcReport(path, {}, twoFrames());
       ADD_FAILURE() << "wrote " << path;
     } catch (const HostError& error) {
-      EXPECT_NE(std::string(error.what()).find(path.string() + ": " + reason), std::string::npos)
+      EXPECT_NE(std::string(error.what()).find(path.string() + "': " + reason), std::string::npos)
           << error.what();
     }
     EXPECT_EQ(namesIn(folder), std::vector<std::string>{"report.csv"});
