@@ -9,6 +9,7 @@
 #include <csignal>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -37,7 +38,8 @@ extern "C" void noteInterrupt(int) {
 void stopOnInterrupt() {
   struct sigaction action = {};
   action.sa_handler = noteInterrupt;
-  action.sa_flags = SA_RESETHAND;
+  // Reads and writes under way carry on (SA_RESTART): the render stops between frames.
+  action.sa_flags = SA_RESETHAND | SA_RESTART;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
 }
@@ -58,11 +60,24 @@ int terminalWidth() {
   return ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
 }
 
-// Refuses to write over the clip being read.
-void checkNotTheInput(const std::filesystem::path& output, const std::filesystem::path& input) {
-  std::error_code error;
-  if (!output.empty() && std::filesystem::equivalent(output, input, error)) {
-    throw UsageError("'" + output.string() + "' is the clip being read; choose another output");
+// Refuses to write over the clip being read, and two outputs into one file.
+void checkOutputsApart(const CommandLine& line) {
+  const std::filesystem::path outputs[] = {line.output, line.controlOutput, line.qcReport};
+  for (size_t i = 0; i < std::size(outputs); ++i) {
+    std::error_code error;
+    if (outputs[i].empty()) {
+      continue;
+    }
+    if (std::filesystem::equivalent(outputs[i], line.input, error)) {
+      throw UsageError("'" + outputs[i].string() +
+                       "' is the clip being read; choose another output");
+    }
+    for (size_t j = i + 1; j < std::size(outputs); ++j) {
+      if (!outputs[j].empty() && std::filesystem::absolute(outputs[i]).lexically_normal() ==
+                                     std::filesystem::absolute(outputs[j]).lexically_normal()) {
+        throw UsageError("'" + outputs[i].string() + "' is named for two outputs");
+      }
+    }
   }
 }
 
@@ -97,9 +112,7 @@ bool rendersAsClip(const CommandLine& line) {
 }
 
 int runRenderClip(const CommandLine& line, const PluginModule& module) {
-  checkNotTheInput(line.output, line.input);
-  checkNotTheInput(line.controlOutput, line.input);
-  checkNotTheInput(line.qcReport, line.input);
+  checkOutputsApart(line);
   ClipReader reader(line.input);
   const ClipInfo& info = reader.info();
   SinkTiming timing;
@@ -162,11 +175,15 @@ int runRenderClip(const CommandLine& line, const PluginModule& module) {
     throw;
   }
   meter.finish();
-  if (result.frames == 0 && !result.interrupted) {
+  if (result.frames == 0 && result.interrupted) {
+    std::cerr << "vtpl-host: interrupted before the first frame: nothing written\n";
+    return kExitInterrupted;
+  }
+  if (result.frames == 0) {
     throw ClipError("'" + line.input.string() + "' has " + std::to_string(reader.framesRead()) +
                     " frames: none of them to render");
   }
-  if (host->callbackCount() > 0 && control) {
+  if (control) {
     host->detachControl();
   }
   for (PictureSink* sink : {output.get(), control.get()}) {

@@ -409,6 +409,7 @@ TEST(ClipRender, FailuresNameTheFileAndLeaveNothing) {
       {{"render", grey, "-o", (folder / "%d-%d.png").string()}, "one %d or %0Nd"},
       {{"render", grey, "-o", out, "--frames", "5:9"}, "has 3 frames: none of them to render"},
       {{"render", grey, "-o", grey}, "is the clip being read"},
+      {{"render", grey, "-o", out, "--control", out}, "is named for two outputs"},
       // The control's folder cannot be made once the first output frame is written.
       {{"render", grey, "-o", out, "--control", (folder / "notes.txt" / "scope.mkv").string()},
        "cannot make the folder '" + (folder / "notes.txt").string()},
