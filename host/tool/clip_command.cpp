@@ -24,6 +24,10 @@
 #include "progress_meter.h"
 #include "qc_report.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 namespace vtpl::host {
 namespace {
 
@@ -112,6 +116,8 @@ bool rendersAsClip(const CommandLine& line) {
 }
 
 int runRenderClip(const CommandLine& line, const PluginModule& module) {
+  // The codecs' notes and warnings would break into the progress display; errors still show.
+  av_log_set_level(AV_LOG_ERROR);
   checkOutputsApart(line);
   ClipReader reader(line.input);
   const ClipInfo& info = reader.info();
