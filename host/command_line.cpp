@@ -251,7 +251,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   } else if (framesText && line.command == "render") {
     parseFrameRange(*framesText, line);
   } else if (framesText) {
-    throw UsageError("--frames is an option of render and soak");
+    throw UsageError("--frames is an option of render, soak and test-clip");
   }
   if (line.command == "render" && line.input.empty()) {
     throw UsageError("render needs an input picture or clip");
@@ -275,10 +275,11 @@ commands:
   render IN.png -o OUT.png  render one frame of the picture through the effect, with the
                             scope control attached, then draw the control; the effect is
                             told the picture is its layer first, as the editor does
-  render CLIP -o OUT.mkv    the same for every frame of a video clip (any file the system's
-                            decoders read): each frame rendered, then the control drawn
-                            for it; 8-bit clips give 8-bit layers, deeper ones float
-                            layers, converted to RGB by the clip's colour matrix and range;
+  render CLIP -o OUT.mkv    every frame of a video clip (any file the system's decoders
+                            read) through the effect: each frame rendered, then, with
+                            --control, the control drawn for it; 8-bit clips give 8-bit
+                            layers, deeper ones float layers, converted to RGB by the
+                            clip's colour matrix and range;
                             OUT is a lossless clip (FFV1 in Matroska: .mkv) or a numbered
                             PNG sequence (out/%06d.png, numbered by frame); shows progress
                             on standard error; Ctrl-C stops after the current frame, keeps

@@ -1,9 +1,10 @@
 #include "picture_sink.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "clip_writer.h"
 #include "file_names.h"
