@@ -49,11 +49,9 @@ ClipWriter::ClipWriter(const std::filesystem::path& path, const ClipFormat& form
   encoder.color_primaries = static_cast<AVColorPrimaries>(format.primaries);
   encoder.color_trc = static_cast<AVColorTransferCharacteristic>(format.transfer);
   encoder.thread_count = 0;
-  // Version 3 codes slices in parallel and checks each with a CRC; the range coder, which
-  // samples deeper than 8 bits need anyway, packs tighter.
+  // Version 3 codes slices in parallel and checks each with a CRC.
   av_opt_set_int(encoder.priv_data, "level", 3, 0);
   av_opt_set_int(encoder.priv_data, "slicecrc", 1, 0);
-  av_opt_set_int(encoder.priv_data, "coder", 1, 0);
   if ((container->flags & AVFMT_GLOBALHEADER) != 0) {
     encoder.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   }
