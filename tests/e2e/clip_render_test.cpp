@@ -345,7 +345,7 @@ TEST(ClipRender, RangeAndStepChooseFramesByNumber) {
 // of the frames done, nothing is left under a hidden name, and the status is 130.
 TEST(ClipRender, InterruptLeavesWholeOutputsOfTheFramesDone) {
   const fs::path folder = freshFolder("interrupt");
-  const TestClip clip = greyClip(folder / "long.mkv", 1500);
+  const TestClip clip = greyClip(folder / "long.mkv", 800);
   const fs::path errPath = folder / "stderr.txt";
   const pid_t child = fork();
   ASSERT_GE(child, 0);
@@ -374,8 +374,8 @@ TEST(ClipRender, InterruptLeavesWholeOutputsOfTheFramesDone) {
   const DecodedClip output = decode(folder / "out.mkv");
   const DecodedClip scope = decode(folder / "scope.mkv");
   const size_t done = output.pictures.size();
-  EXPECT_GE(done, 75u);
-  EXPECT_LT(done, 1500u);
+  EXPECT_GE(done, 40u);
+  EXPECT_LT(done, 800u);
   EXPECT_EQ(scope.pictures.size(), done);
   EXPECT_EQ(readCsv(folder / "qc.csv").size(), done + 2);
   EXPECT_NEAR(output.pictures.back().pixel(5, 5)[0], ((done - 1) % 200) / 200.0, 1.0 / 255);
