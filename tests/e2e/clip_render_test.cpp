@@ -23,6 +23,7 @@
 #include "frame_conversion.h"
 #include "image.h"
 #include "test_clips.h"
+#include "test_files.h"
 #include "tool_run.h"
 
 extern "C" {
@@ -40,14 +41,6 @@ using vtpl::host::Image;
 
 constexpr double kKr709 = 0.2126;
 constexpr double kKb709 = 0.0722;
-
-// A folder of the test's own.
-fs::path freshFolder(const std::string& name) {
-  const fs::path folder = fs::path(testing::TempDir()) / ("clip-render-" + name);
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
 
 struct DecodedClip {
   std::vector<Image> pictures;
@@ -96,20 +89,6 @@ std::vector<std::string> withArguments(std::vector<std::string> first,
   return first;
 }
 
-std::vector<std::vector<std::string>> readCsv(const fs::path& path) {
-  std::ifstream file(path);
-  std::vector<std::vector<std::string>> rows;
-  for (std::string line; std::getline(file, line);) {
-    std::vector<std::string> fields;
-    std::stringstream parts(line);
-    for (std::string field; std::getline(parts, field, ',');) {
-      fields.push_back(field);
-    }
-    rows.push_back(fields);
-  }
-  return rows;
-}
-
 // Grey whose level tells the frame, 75 % yellow, white and black: four stripes.
 double greyOfFrame(int frame) {
   return 0.15 + 0.12 * frame;
@@ -123,7 +102,7 @@ std::vector<Stripe> barsOfFrame(int frame) {
 // An 8-bit 4:2:0 Rec. 709 limited-range clip: 8-bit layers, and every output frame, control
 // frame and luma row belongs to its own input frame, in order and with the input's timing.
 TEST(ClipRender, EightBitFramesTraceTheirLevelsInOrder) {
-  const fs::path folder = freshFolder("eight-bit");
+  const fs::path folder = freshFolder("clip_render_eight_bit");
   TestClip clip;
   clip.path = folder / "bars.mkv";
   clip.pixelFormat = AV_PIX_FMT_YUV420P;
@@ -147,7 +126,7 @@ TEST(ClipRender, EightBitFramesTraceTheirLevelsInOrder) {
   ASSERT_EQ(scope.pictures.size(), 6u);
   EXPECT_EQ(output.seconds, input.seconds);
   EXPECT_EQ(scope.seconds, input.seconds);
-  const std::vector<std::vector<std::string>> qc = readCsv(folder / "qc.csv");
+  const std::vector<std::vector<std::string>> qc = parseCsv(readText(folder / "qc.csv"));
   ASSERT_EQ(qc.size(), 8u) << "a header, six frames and the summary";
   for (int frame = 0; frame < 6; ++frame) {
     SCOPED_TRACE("frame " + std::to_string(frame));
@@ -179,7 +158,7 @@ TEST(ClipRender, EightBitFramesTraceTheirLevelsInOrder) {
 // A 10-bit 4:2:2 clip: float layers, which keep super-white and super-black: the traces stand
 // above 100 and below 0 IRE, the figures count them, and --qc-fail turns them into status 3.
 TEST(ClipRender, TenBitFramesBecomeFloatLayersThatKeepIllegalLevels) {
-  const fs::path folder = freshFolder("ten-bit");
+  const fs::path folder = freshFolder("clip_render_ten_bit");
   TestClip clip;
   clip.path = folder / "levels.mkv";
   clip.pixelFormat = AV_PIX_FMT_YUV422P10LE;
@@ -220,8 +199,7 @@ TEST(ClipRender, TenBitFramesBecomeFloatLayersThatKeepIllegalLevels) {
     }
   }
   // The clip's summary, within half a 10-bit code value.
-  std::ifstream file(qcPath);
-  const std::string json((std::istreambuf_iterator<char>(file)), {});
+  const std::string json = readText(qcPath);
   const std::string summary = json.substr(json.find("\"summary\""));
   const auto number = [&](const std::string& key) {
     const size_t at = summary.find("\"" + key + "\": ");
@@ -269,7 +247,7 @@ TEST(ClipRender, LumaFiguresAgreeWithSignalstats) {
   if (std::system("command -v ffprobe >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "ffprobe is not installed (scripts/setup.sh --bench installs it)";
   }
-  const fs::path folder = freshFolder("signalstats");
+  const fs::path folder = freshFolder("clip_render_signalstats");
   for (const int format : {AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUV422P10LE}) {
     TestClip clip;
     clip.path = folder / (std::to_string(format) + ".mkv");
@@ -286,7 +264,7 @@ TEST(ClipRender, LumaFiguresAgreeWithSignalstats) {
     const ToolRun run = runTool(withArguments(
         {"render", clip.path.string(), "--qc", qcPath.string()}, kBareLuminanceScope));
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::vector<std::vector<std::string>> qc = readCsv(qcPath);
+    const std::vector<std::vector<std::string>> qc = parseCsv(readText(qcPath));
     const std::vector<std::pair<int, int>> reference = signalstatsOf(clip.path);
     ASSERT_EQ(reference.size(), 5u);
     ASSERT_EQ(qc.size(), 7u);
@@ -317,25 +295,21 @@ TestClip greyClip(const fs::path& path, int frames) {
 // --frames and --step choose frames by their number in the clip; a numbered output names its
 // files by those numbers, and the figures list the same frames.
 TEST(ClipRender, RangeAndStepChooseFramesByNumber) {
-  const fs::path folder = freshFolder("range");
+  const fs::path folder = freshFolder("clip_render_range");
   const TestClip clip = greyClip(folder / "grey.mkv", 12);
   const ToolRun run =
       runTool({"render", clip.path.string(), "-o", (folder / "frames" / "%03d.png").string(),
                "--frames", "3:10", "--step", "3", "--qc", (folder / "qc.csv").string()});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder / "frames")) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"003.png", "006.png", "009.png"}));
+  EXPECT_EQ(sortedNamesIn(folder / "frames"),
+            (std::vector<std::string>{"003.png", "006.png", "009.png"}));
   for (const int frame : {3, 6, 9}) {
     char name[16];
     std::snprintf(name, sizeof name, "%03d.png", frame);
     const Image picture = vtpl::host::readPng(folder / "frames" / name);
     EXPECT_NEAR(picture.pixel(5, 5)[0], frame / 200.0, 1.0 / 255) << name;
   }
-  const std::vector<std::vector<std::string>> qc = readCsv(folder / "qc.csv");
+  const std::vector<std::vector<std::string>> qc = parseCsv(readText(folder / "qc.csv"));
   ASSERT_EQ(qc.size(), 5u);
   EXPECT_EQ(qc[1][0] + qc[2][0] + qc[3][0], "369");
   EXPECT_EQ(qc[2][1], "0.240000") << "frame 6 at 25 frames a second";
@@ -344,7 +318,7 @@ TEST(ClipRender, RangeAndStepChooseFramesByNumber) {
 // Ctrl-C stops the render after the frame under way: the outputs are whole clips and figures
 // of the frames done, nothing is left under a hidden name, and the status is 130.
 TEST(ClipRender, InterruptLeavesWholeOutputsOfTheFramesDone) {
-  const fs::path folder = freshFolder("interrupt");
+  const fs::path folder = freshFolder("clip_render_interrupt");
   const TestClip clip = greyClip(folder / "long.mkv", 800);
   const fs::path errPath = folder / "stderr.txt";
   const pid_t child = fork();
@@ -361,14 +335,12 @@ TEST(ClipRender, InterruptLeavesWholeOutputsOfTheFramesDone) {
   std::string err;
   while (err.find("5 %") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::ifstream file(errPath);
-    err.assign(std::istreambuf_iterator<char>(file), {});
+    err = readText(errPath);
   }
   kill(child, SIGINT);
   int status = 0;
   waitpid(child, &status, 0);
-  std::ifstream file(errPath);
-  err.assign(std::istreambuf_iterator<char>(file), {});
+  err = readText(errPath);
   ASSERT_TRUE(WIFEXITED(status)) << err;
   EXPECT_EQ(WEXITSTATUS(status), 130) << err;
   const DecodedClip output = decode(folder / "out.mkv");
@@ -377,19 +349,17 @@ TEST(ClipRender, InterruptLeavesWholeOutputsOfTheFramesDone) {
   EXPECT_GE(done, 40u);
   EXPECT_LT(done, 800u);
   EXPECT_EQ(scope.pictures.size(), done);
-  EXPECT_EQ(readCsv(folder / "qc.csv").size(), done + 2);
+  EXPECT_EQ(parseCsv(readText(folder / "qc.csv")).size(), done + 2);
   EXPECT_NEAR(output.pictures.back().pixel(5, 5)[0], ((done - 1) % 200) / 200.0, 1.0 / 255);
   EXPECT_NE(err.find("interrupted: " + std::to_string(done) + " frames"), std::string::npos) << err;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    EXPECT_EQ(entry.path().filename().string().rfind('.', 0), std::string::npos)
-        << entry.path() << " left behind";
-  }
+  EXPECT_EQ(sortedNamesIn(folder),
+            (std::vector<std::string>{"long.mkv", "out.mkv", "qc.csv", "scope.mkv", "stderr.txt"}));
 }
 
 // A clip that cannot be read or written is named with the reason; no output is left under its
 // name, and an output that already existed is kept.
 TEST(ClipRender, FailuresNameTheFileAndLeaveNothing) {
-  const fs::path folder = freshFolder("failures");
+  const fs::path folder = freshFolder("clip_render_failures");
   const TestClip clip = greyClip(folder / "grey.mkv", 3);
   std::ofstream(folder / "notes.txt") << "not a clip\n";
   std::ofstream(folder / "kept.mkv") << "an older file";
@@ -421,20 +391,14 @@ TEST(ClipRender, FailuresNameTheFileAndLeaveNothing) {
     EXPECT_EQ(run.exitCode, run.err.find("usage:") == std::string::npos ? 1 : 2) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }
-  std::vector<std::string> left;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    left.push_back(entry.path().filename().string());
-  }
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"grey.mkv", "kept.mkv", "notes.txt"}));
-  std::ifstream kept(folder / "kept.mkv");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "an older file");
+  EXPECT_EQ(sortedNamesIn(folder), (std::vector<std::string>{"grey.mkv", "kept.mkv", "notes.txt"}));
+  EXPECT_EQ(readText(folder / "kept.mkv"), "an older file");
 }
 
 // The built-in test clip fades the test frame up from half its levels to 130 %: the grey ramp's
 // white end decodes at the frame's gain until it meets the top code value.
 TEST(ClipRender, TestClipFadesTheTestFrameUp) {
-  const fs::path folder = freshFolder("test-clip");
+  const fs::path folder = freshFolder("clip_render_test_clip");
   const fs::path path = folder / "fade.mkv";
   const ToolRun run =
       runTool({"test-clip", "-o", path.string(), "--frames", "5", "--frame-size", "90x60"});

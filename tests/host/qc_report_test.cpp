@@ -13,11 +13,16 @@
 #include <vector>
 
 #include "host_error.h"
+#include "test_files.h"
 
 namespace vtpl::host {
 namespace {
 
 namespace fs = std::filesystem;
+using waveform_test::freshFolder;
+using waveform_test::parseCsv;
+using waveform_test::readText;
+using waveform_test::sortedNamesIn;
 
 const char kCsvHeader[] =
     "frame,time_s,luma_min_ire,luma_max_ire,luma_avg_ire,below_0_ire_pct,above_100_ire_pct";
@@ -32,43 +37,6 @@ std::vector<FrameLuma> twoFrames() {
       {1.09f, 1.09f, 1.09f, 1, 0.5f, 0.5f, 0.5f, 1, 0.5f, 0.5f, 0.5f, 1, 0.5f, 0.5f, 0.5f, 1}};
   return {measureLuma(first, lumaWeightsOf(709), 0, 0.0),
           measureLuma(second, lumaWeightsOf(709), 1, 0.04)};
-}
-
-std::vector<std::vector<std::string>> parseCsv(const std::string& text) {
-  std::vector<std::vector<std::string>> rows;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    std::vector<std::string> fields(1);
-    for (const char character : line) {
-      if (character == ',') {
-        fields.emplace_back();
-      } else {
-        fields.back().push_back(character);
-      }
-    }
-    rows.push_back(fields);
-  }
-  return rows;
-}
-
-std::string readText(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-fs::path freshFolder(const std::string& name) {
-  const fs::path folder = fs::path(testing::TempDir()) / ("qc_report_" + name);
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
-
-std::vector<std::string> namesIn(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  return names;
 }
 
 TEST(QcReport, CsvHasARowPerFrameAndASummary) {
@@ -154,20 +122,20 @@ TEST(QcReport, JsonLimitBoundaryAndNoFrames) {
 }
 
 TEST(QcReport, TheFileNameChoosesTheFormAndAnOlderFileIsReplacedWhole) {
-  const fs::path folder = freshFolder("form");
+  const fs::path folder = freshFolder("qc_report_form");
   std::ofstream(folder / "report.JSON") << std::string(4096, 'x');
   writeQcReport(folder / "report.JSON", {"clip.mov", 709, std::nullopt}, twoFrames());
   writeQcReport(folder / "report.csv", {"clip.mov", 709, std::nullopt}, twoFrames());
   EXPECT_EQ(readText(folder / "report.JSON"),
             qcReportJson({"clip.mov", 709, std::nullopt}, twoFrames()));
   EXPECT_EQ(readText(folder / "report.csv"), qcReportCsv(twoFrames()));
-  EXPECT_EQ(namesIn(folder).size(), 2u);
+  EXPECT_EQ(sortedNamesIn(folder).size(), 2u);
 }
 
 TEST(QcReport, AFailedWriteIsNamedAndLeavesNothing) {
   // A missing folder fails at once; a folder at the report's path fails only at the rename, after
   // the temporary beside it was written.
-  const fs::path folder = freshFolder("failures");
+  const fs::path folder = freshFolder("qc_report_failures");
   fs::create_directories(folder / "report.csv" / "inside");
   const std::pair<fs::path, std::string> cases[] = {
       {folder / "absent" / "report.csv", "No such file or directory"},
@@ -180,7 +148,7 @@ TEST(QcReport, AFailedWriteIsNamedAndLeavesNothing) {
       EXPECT_NE(std::string(error.what()).find(path.string() + "': " + reason), std::string::npos)
           << error.what();
     }
-    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"report.csv"});
+    EXPECT_EQ(sortedNamesIn(folder), std::vector<std::string>{"report.csv"});
   }
   EXPECT_TRUE(fs::is_directory(folder / "report.csv" / "inside"));
 }

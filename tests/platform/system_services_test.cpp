@@ -18,6 +18,7 @@
 #include "ci_or_skip.h"
 #include "freetype_face.h"
 #include "platform/utf16_text.h"
+#include "test_files.h"
 
 namespace waveform_test {
 namespace {
@@ -71,15 +72,6 @@ class ScopedEnvironment {
  private:
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
-
-// A fresh, empty folder under the test's temporary folder.
-// A folder of this process's own: the test runner runs tests of one fixture side by side.
-fs::path freshFolder(const std::string& name) {
-  const fs::path folder = fs::path(testing::TempDir()) / (name + "_" + std::to_string(getpid()));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
 
 void copyInto(const std::string& from, const fs::path& to) {
   fs::create_directories(to.parent_path());
