@@ -11,6 +11,7 @@ extern "C" {
 struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
+struct AVOutputFormat;
 struct AVPacket;
 struct SwsContext;
 }

@@ -8,7 +8,7 @@ extern "C" {
 
 namespace vtpl::host {
 
-void checkClipContainer(const std::filesystem::path& path) {
+const AVOutputFormat* checkClipContainer(const std::filesystem::path& path) {
   const AVOutputFormat* container = av_guess_format(nullptr, path.c_str(), nullptr);
   if (container == nullptr) {
     throw ClipError("cannot write '" + path.string() +
@@ -20,12 +20,12 @@ void checkClipContainer(const std::filesystem::path& path) {
                     " file cannot hold lossless FFV1 video; use .mkv or a numbered PNG pattern "
                     "such as out/%06d.png");
   }
+  return container;
 }
 
 ClipWriter::ClipWriter(const std::filesystem::path& path, const ClipFormat& format)
     : file_(path), packet_(allocatePacket()) {
-  checkClipContainer(path);
-  const AVOutputFormat* container = av_guess_format(nullptr, path.c_str(), nullptr);
+  const AVOutputFormat* container = checkClipContainer(path);
   const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_FFV1);
   if (codec == nullptr) {
     throw ClipError("cannot write '" + path.string() + "': this system has no FFV1 encoder");

@@ -56,9 +56,9 @@ class ClipWriter {
   std::deque<int64_t> durations_;  // of the frames sent and not yet out as packets
 };
 
-// Throws ClipError naming the file, and why, when its extension names no container or one that
-// cannot hold FFV1.
-void checkClipContainer(const std::filesystem::path& path);
+// The container the file's extension names. Throws ClipError naming the file, and why, when it
+// names none or one that cannot hold FFV1.
+const AVOutputFormat* checkClipContainer(const std::filesystem::path& path);
 
 }  // namespace vtpl::host
 
