@@ -100,9 +100,10 @@ FrameLuma summarise(const std::vector<FrameLuma>& frames) {
   return whole;
 }
 
-bool anyFrameAbove(const std::vector<FrameLuma>& frames, double percent) {
-  return std::any_of(frames.begin(), frames.end(),
-                     [percent](const FrameLuma& one) { return one.outOfRangePercent() > percent; });
+int64_t framesAbove(const std::vector<FrameLuma>& frames, double percent) {
+  return std::count_if(frames.begin(), frames.end(), [percent](const FrameLuma& one) {
+    return one.outOfRangePercent() > percent;
+  });
 }
 
 }  // namespace vtpl::host

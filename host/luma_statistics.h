@@ -51,8 +51,9 @@ FrameLuma measureLuma(const Image& picture, const LumaWeights& weights, int64_t 
 // Frame and time are those of the first frame; no frames give zeros throughout.
 FrameLuma summarise(const std::vector<FrameLuma>& frames);
 
-// Whether any frame has a larger out-of-range share than `percent` (strictly more).
-bool anyFrameAbove(const std::vector<FrameLuma>& frames, double percent);
+// How many frames have a larger out-of-range share than `percent` (strictly more): what
+// --qc-fail gates on and the report's "frames_over_limit".
+int64_t framesAbove(const std::vector<FrameLuma>& frames, double percent);
 
 }  // namespace vtpl::host
 

@@ -94,11 +94,7 @@ std::string jsonSummary(const QcReportHeader& header, const std::vector<FrameLum
   }
   std::string overLimit = "null";
   if (header.failAbovePercent) {
-    const double limit = *header.failAbovePercent;
-    overLimit =
-        std::to_string(std::count_if(frames.begin(), frames.end(), [limit](const FrameLuma& one) {
-          return one.outOfRangePercent() > limit;
-        }));
+    overLimit = std::to_string(framesAbove(frames, *header.failAbovePercent));
   }
   const std::string indent = "    ";
   return "{\n" + jsonFigures(figuresOf(summarise(frames), "null"), indent) + ",\n" + indent +

@@ -211,10 +211,8 @@ int runRenderClip(const CommandLine& line, const PluginModule& module) {
               << " frames rendered; the outputs hold them\n";
     return kExitInterrupted;
   }
-  if (line.qcFailAbove && anyFrameAbove(result.luma, *line.qcFailAbove)) {
-    const auto over = std::count_if(result.luma.begin(), result.luma.end(), [&](const auto& f) {
-      return f.outOfRangePercent() > *line.qcFailAbove;
-    });
+  const int64_t over = line.qcFailAbove ? framesAbove(result.luma, *line.qcFailAbove) : 0;
+  if (over > 0) {
     std::cerr << "vtpl-host: " << over << " of " << result.luma.size() << " frames have more than "
               << *line.qcFailAbove << " % of their pixels below 0 or above 100 IRE\n";
     return kExitLevelsOutOfRange;

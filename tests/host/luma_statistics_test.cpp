@@ -104,8 +104,8 @@ TEST(LumaStatistics, AFrameFailsOnlyWithMoreThanTheLimit) {
       measureLuma(rowOf({{-0.1f, -0.1f, -0.1f}, {1.2f, 1.2f, 1.2f}, {}, {}, {}, {}, {}, {}}),
                   lumaWeightsOf(709)),
   };
-  EXPECT_FALSE(anyFrameAbove(frames, 25.0));
-  EXPECT_TRUE(anyFrameAbove(frames, 24.99));
+  EXPECT_EQ(framesAbove(frames, 25.0), 0);
+  EXPECT_EQ(framesAbove(frames, 24.99), 1);
 }
 
 TEST(LumaStatistics, UnknownColourSpaceIsNamed) {

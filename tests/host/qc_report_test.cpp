@@ -107,12 +107,7 @@ TEST(QcReport, JsonKeysComeInOrderAndTheClipIsEscaped) {
   }
 }
 
-TEST(QcReport, JsonLimitBoundaryAndNoFrames) {
-  // The second frame has exactly 25 % out of range: over a lower limit, not over 25 %.
-  const std::string atLimit = qcReportJson({"clip.mov", 709, 25.0}, twoFrames());
-  EXPECT_NE(atLimit.find("\"frames_over_limit\": 0"), std::string::npos) << atLimit;
-  const std::string underLimit = qcReportJson({"clip.mov", 709, 24.9}, twoFrames());
-  EXPECT_NE(underLimit.find("\"frames_over_limit\": 1"), std::string::npos) << underLimit;
+TEST(QcReport, JsonWithoutALimitOrFrames) {
   const std::string noLimit = qcReportJson({"clip.mov", 709, std::nullopt}, twoFrames());
   EXPECT_NE(noLimit.find("\"fail_above_pct\": null"), std::string::npos) << noLimit;
   EXPECT_NE(noLimit.find("\"frames_over_limit\": null"), std::string::npos) << noLimit;
